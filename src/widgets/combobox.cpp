@@ -1,0 +1,58 @@
+#include "combobox.h"
+
+#include <QLineEdit>
+
+namespace widgets {
+
+ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
+    setEditable(editable);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (editable) {
+        // Typed text must never become a new item of a fixed value list.
+        setInsertPolicy(QComboBox::NoInsert);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    }
+    // Emitted by QComboBox only for the operator: a pick from the list, or Enter on a text that names an
+    // item (which then becomes the selection).
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        typed_ = false;
+        emit picked(index);
+    });
+}
+
+void ComboBox::setItems(const QStringList& items, int minimumContentsLength) {
+    setMinimumContentsLength(minimumContentsLength);
+    clear();
+    addItems(items);
+    setItemIndex(-1);
+}
+
+int ComboBox::itemIndex() const {
+    return typed_ ? -1 : currentIndex();
+}
+
+void ComboBox::setItemIndex(int index) {
+    const bool inList = index >= 0 && index < count();
+    if (inList) {
+        typed_ = false;
+        setCurrentIndex(index);
+        // QComboBox does not rewrite the edit field when the index it already has is set again.
+        if (isEditable()) lineEdit()->setText(itemText(index));
+        return;
+    }
+    if (itemIndex() < 0) return; // nothing selected: an editable list keeps its text
+    setCurrentIndex(-1);
+    if (isEditable()) lineEdit()->clear();
+}
+
+void ComboBox::setShownText(const QString& text) {
+    if (!isEditable()) {
+        setItemIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        return;
+    }
+    setCurrentIndex(-1);
+    typed_ = true;
+    lineEdit()->setText(text);
+}
+
+} // namespace widgets
