@@ -1,0 +1,44 @@
+// The one binding between the window's controls and the configuration value: operations read the
+// controls into a ModuleConfig when they run and write results back, so that nothing but the controls
+// holds the configuration. Controls are found by objectName, which is the control name of the model.
+#pragma once
+
+#include "module/model.h"
+
+#include <QObject>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace widgets {
+
+// The value a control shows, in the model's terms.
+module::Value readValue(const QWidget& control, const module::Parameter& p);
+
+// Shows `value` in the control. Only what differs is touched, so a control that already shows the
+// value emits no change.
+void writeValue(QWidget& control, const module::Parameter& p, const module::Value& value);
+
+class Binding : public QObject {
+    Q_OBJECT
+public:
+    // Finds the control of every parameter under `root`; a missing one raises std::logic_error.
+    explicit Binding(QWidget* root);
+
+    QWidget* control(std::string_view name) const;
+
+    module::ModuleConfig read() const;
+
+    // Writes every parameter, in the order of the model.
+    void write(const module::ModuleConfig& config);
+
+    // True while write() runs: a change seen then was made by the program, not by the operator.
+    bool writing() const { return writing_ > 0; }
+
+private:
+    std::vector<QWidget*> controls_; // in the order of module::parameters()
+    int writing_ = 0;
+};
+
+} // namespace widgets

@@ -1,0 +1,29 @@
+#include "variants.h"
+
+#include "controls.h"
+
+#include <QWidget>
+
+namespace widgets {
+
+namespace {
+
+void show(QWidget* w, module::VariantSet variants, module::Variant variant) {
+    if (!module::isGprs(variant) && !module::contains(variants, module::Variant::Trx1)) return;
+    w->setVisible(module::contains(variants, variant));
+}
+
+} // namespace
+
+void showVariantFields(QWidget* root, module::Variant variant) {
+    for (const module::Parameter& p : module::parameters()) {
+        if (p.hidden || p.variants == module::kAllVariants) continue;
+        if (QWidget* w = root->findChild<QWidget*>(qName(p.name))) show(w, p.variants, variant);
+    }
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QVariant variants = w->property(kVariantsProperty);
+        if (variants.isValid()) show(w, variants.value<module::VariantSet>(), variant);
+    }
+}
+
+} // namespace widgets
