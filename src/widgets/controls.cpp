@@ -54,6 +54,10 @@ MaskEdit* makeMaskEdit(std::string_view name, QWidget* parent) {
     expectKind(name, p.kind == module::ControlKind::MaskedEdit, "a masked edit");
     auto* edit = new MaskEdit(parent);
     edit->setEditMask(qName(p.mask));
+    // As wide as its places, with room for the widest character a place takes.
+    const QString places = parseEditMask(qName(p.mask)).places;
+    const bool anyCharacter = places.contains(u'C') || places.contains(u'c');
+    setWidthInCharacters(edit, static_cast<int>(places.size()), anyCharacter ? u'W' : u'0');
     return named(edit, p);
 }
 
@@ -83,16 +87,28 @@ QWidget* makeControl(std::string_view name, QWidget* parent) {
     case module::ControlKind::PlainEdit: {
         auto* edit = new QLineEdit(parent);
         edit->setMaxLength(p.maxLength);
+        setWidthInCharacters(edit, std::min(p.maxLength, 20), u'n');
         return named(edit, p);
     }
-    case module::ControlKind::IpAddress:
-        return named(new IpAddressEdit(parent), p);
+    case module::ControlKind::IpAddress: {
+        auto* edit = new IpAddressEdit(parent);
+        setWidthInCharacters(edit, 15, u'0');
+        return named(edit, p);
+    }
     case module::ControlKind::CheckBox:
         return makeCheckBox(name, QString(), parent);
     case module::ControlKind::RadioButton:
         return makeRadioButton(name, QString(), parent);
     }
     throw std::logic_error("unknown control kind");
+}
+
+int widthInCharacters(const QFontMetrics& fm, int count, QChar widest) {
+    return fm.horizontalAdvance(QString(count, widest)) + 2 * fm.averageCharWidth() + 8;
+}
+
+void setWidthInCharacters(QLineEdit* edit, int count, QChar widest) {
+    edit->setFixedWidth(widthInCharacters(edit->fontMetrics(), count, widest));
 }
 
 void setHint(QWidget* widget, const QString& hint) {
@@ -114,8 +130,10 @@ QLabel* makeText(const QString& text, QWidget* parent) {
 
 void setBoldCaption(QGroupBox* group) {
     QFont bold = group->font();
-    const QFont normal = bold;
+    QFont normal = bold;
     bold.setBold(true);
+    // Explicitly not bold: a font that leaves the weight unset would inherit the caption's.
+    normal.setBold(false);
     group->setFont(bold);
     for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(normal);

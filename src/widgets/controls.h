@@ -9,8 +9,10 @@
 
 class QCheckBox;
 class QColor;
+class QFontMetrics;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -29,6 +31,10 @@ ComboBox* makeComboBox(std::string_view name, QWidget* parent);
 MaskEdit* makeMaskEdit(std::string_view name, QWidget* parent);
 QCheckBox* makeCheckBox(std::string_view name, const QString& caption, QWidget* parent);
 QRadioButton* makeRadioButton(std::string_view name, const QString& caption, QWidget* parent);
+
+// A fixed width for `count` characters as wide as `widest`.
+int widthInCharacters(const QFontMetrics& fm, int count, QChar widest);
+void setWidthInCharacters(QLineEdit* edit, int count, QChar widest);
 
 // The hint of a control. "\r\n" in a hint is a line break.
 void setHint(QWidget* widget, const QString& hint);

@@ -91,10 +91,9 @@ private:
     QLabel* heading_ = nullptr;
 };
 
-MaskEdit* codeField(std::string_view name, const QString& accessibleName, int width, QWidget* parent) {
+MaskEdit* codeField(std::string_view name, const QString& accessibleName, QWidget* parent) {
     MaskEdit* edit = makeMaskEdit(name, parent);
     edit->setAccessibleName(accessibleName);
-    edit->setFixedWidth(width);
     return edit;
 }
 
@@ -111,7 +110,7 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
     setObjectName(QStringLiteral("GroupBox8"));
 
     const QFontMetrics fm = fontMetrics();
-    const int field = fm.horizontalAdvance(QStringLiteral("WW")) + 14;
+    const int field = widthInCharacters(fm, 2, u'W'); // as makeMaskEdit sizes a code field
     auto widest = [&](std::initializer_list<const char*> texts) {
         int w = field;
         for (const char* t : texts)
@@ -129,9 +128,9 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
     styleCodeHeading(opening);
     {
         QWidget* f = opening.frame();
-        MaskEdit* lb = codeField("LB", QStringLiteral("Kod niskiego poziomu napięcia akumulatora"), field, f);
-        MaskEdit* pf = codeField("PF", QStringLiteral("Kod awarii zasilania zewnętrznego"), field, f);
-        MaskEdit* sb = codeField("SB", QStringLiteral("Kod rozwarcia wejścia 9 (sabotaż)"), field, f);
+        MaskEdit* lb = codeField("LB", QStringLiteral("Kod niskiego poziomu napięcia akumulatora"), f);
+        MaskEdit* pf = codeField("PF", QStringLiteral("Kod awarii zasilania zewnętrznego"), f);
+        MaskEdit* sb = codeField("SB", QStringLiteral("Kod rozwarcia wejścia 9 (sabotaż)"), f);
         opening.add(makeLabel(QStringLiteral("Niski poziom\nnapięcia akumul."), lb, f), 1, 0);
         opening.add(makeLabel(QStringLiteral("Awaria zasil.\nzewnętrznego"), pf, f), 1, 1);
         opening.addColumnHeadings(1);
@@ -140,7 +139,7 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
         opening.add(pf, 2, 1);
         for (int input = 1; input <= 8; ++input) {
             const QString hint = QStringLiteral("Kod rozwarcia wejścia %1").arg(input);
-            MaskEdit* in = codeField(kOpening[input - 1], hint, field, f);
+            MaskEdit* in = codeField(kOpening[input - 1], hint, f);
             setHint(in, hint);
             opening.add(in, 2, input + 1);
         }
@@ -160,8 +159,8 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
     styleCodeHeading(closing);
     {
         QWidget* f = closing.frame();
-        MaskEdit* pfp = codeField("PFp", QStringLiteral("Kod powrotu zasilania zewnętrznego"), field, f);
-        MaskEdit* sbp = codeField("SBp", QStringLiteral("Kod zwarcia wejścia 9 (sabotaż)"), field, f);
+        MaskEdit* pfp = codeField("PFp", QStringLiteral("Kod powrotu zasilania zewnętrznego"), f);
+        MaskEdit* sbp = codeField("SBp", QStringLiteral("Kod zwarcia wejścia 9 (sabotaż)"), f);
         closing.add(makeLabel(QStringLiteral("Powrót zasil.\nzewnętrznego"), pfp, f), 1, 1);
         closing.addColumnHeadings(1);
         closing.add(makeLabel(QStringLiteral("Powrót"), sbp, f), 1, 10);
@@ -171,7 +170,7 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
         closing.add(pfp, 2, 1);
         for (int input = 1; input <= 8; ++input) {
             const QString hint = QStringLiteral("Kod zwarcia wejścia %1").arg(input);
-            MaskEdit* in = codeField(kClosing[input - 1], hint, field, f);
+            MaskEdit* in = codeField(kClosing[input - 1], hint, f);
             setHint(in, hint);
             closing.add(in, 2, input + 1);
         }

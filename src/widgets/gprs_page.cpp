@@ -24,7 +24,7 @@ QWidget* addRow(QGridLayout* grid, int row, const QString& label, std::string_vi
     QWidget* control = makeControl(name, group);
     if (!hint.isEmpty()) setHint(control, hint);
     grid->addWidget(makeLabel(label, control, group), row, 0);
-    grid->addWidget(control, row, 1);
+    grid->addWidget(control, row, 1, Qt::AlignLeft);
     return control;
 }
 
@@ -75,10 +75,6 @@ QGroupBox* contactId(QWidget* parent) {
     grid->addWidget(makeLabel(QStringLiteral("Numer telefonu dla dialera DTMF centrali:"), dialler, group), 5,
                     0, 1, 2);
     grid->addWidget(dialler, 6, 1);
-    for (const char* code : {"INT", "INTp"}) {
-        auto* edit = group->findChild<MaskEdit*>(QString::fromLatin1(code));
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 14);
-    }
     return group;
 }
 

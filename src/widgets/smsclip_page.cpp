@@ -54,7 +54,6 @@ QGroupBox* periodicTest(QWidget* parent) {
     grid->addWidget(type, 1, 1, 1, 4);
     MaskEdit* code = makeMaskEdit("KodTest", group);
     setHint(code, QStringLiteral("Dwuznakowy kod stałego testu okresowego"));
-    code->setFixedWidth(code->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 14);
     grid->addWidget(makeLabel(QStringLiteral("Kod testu okresowego:"), code, group), 2, 0);
     grid->addWidget(code, 2, 1);
     addHoursAndMinutes(grid, 3, QStringLiteral("Okres testu:"), "CzasTestGodz", "CzasTestKwad",
@@ -121,6 +120,7 @@ QGroupBox* relays(QWidget* parent) {
     group->setObjectName(QStringLiteral("GroupBox9"));
     auto* grid = new QGridLayout(group);
     addRelay(grid, 1, QStringLiteral("Pk1"), "RadioButton4", "RadioButton5", group);
+    grid->setRowStretch(3, 1);
     addRelay(grid, 2, QStringLiteral("Pk2"), "RadioButton6", "RadioButton7", group);
     QCheckBox* failure = makeCheckBox("CheckBox28", QString(), group);
     grid->addWidget(makeLabel(QStringLiteral("Sygn.\nawar."), failure, group), 0, 3, 2, 1, Qt::AlignBottom);
