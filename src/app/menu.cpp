@@ -1,0 +1,46 @@
+#include "menu.h"
+
+#include <QActionGroup>
+#include <QMenuBar>
+
+namespace app {
+
+namespace {
+
+QAction* entry(QWidget* menu, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->addAction(action);
+    return action;
+}
+
+} // namespace
+
+void buildMainMenu(QMenuBar* bar) {
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("Plik"));
+    entry(file, "Za1", QStringLiteral("Zaladuj ustawienia"));
+    entry(file, "Zapiszustawienia1", QStringLiteral("Zapisz ustawienia"));
+
+    QMenu* variants = bar->addMenu(QStringLiteral("Wybór urządzenia"));
+    variants->setObjectName(QStringLiteral("Wy1"));
+    auto* group = new QActionGroup(variants);
+    group->setExclusive(true);
+    struct Variant {
+        const char* name;
+        const char* caption;
+    };
+    for (const Variant& v : {Variant{"TRX1", "GSM"}, Variant{"GPRSN1", "ZIZO-R"}, Variant{"GSMGPRS1", "VADU-D"},
+                             Variant{"GPRSR1", "VOZA-R"}}) {
+        QAction* action = entry(variants, v.name, QString::fromUtf8(v.caption));
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    variants->findChild<QAction*>(QStringLiteral("TRX1"))->setChecked(true);
+    variants->findChild<QAction*>(QStringLiteral("GPRSR1"))->setEnabled(false);
+
+    entry(bar, "Oprogramie1", QStringLiteral("O programie"));
+}
+
+} // namespace app
