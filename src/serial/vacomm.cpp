@@ -770,8 +770,11 @@ int TVaComm::Read(char* buffer, int count) {
         }
     }
     const std::size_t n = std::min(static_cast<std::size_t>(count), input_.size());
+    const bool wasFull = input_.size() >= rxCapacity_;
     std::memcpy(buffer, input_.data(), n);
     input_.erase(0, n);
+    // The event thread stops reading while the buffer is full; tell it there is room again.
+    if (wasFull && n > 0) wake();
     return static_cast<int>(n);
 }
 
