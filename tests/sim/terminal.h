@@ -44,11 +44,11 @@ public:
             throw std::runtime_error("terminal write failed");
     }
 
-    // Reads until the received text ends with `end` (or `timeoutMs` pass); gives what came.
+    // Reads until the received text holds `end` (or `timeoutMs` pass); gives what came.
     std::string ReadUntil(const std::string& end, int timeoutMs = 5000) {
         std::string out;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!(out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0)) {
+        while (out.find(end) == std::string::npos) {
             const std::string chunk = ReadSome(deadline);
             if (chunk.empty()) break;
             out += chunk;
