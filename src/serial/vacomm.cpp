@@ -825,10 +825,10 @@ bool TVaComm::CheckErrors() {
     return status.Errors != 0;
 }
 
-bool TVaComm::WaitForInput(const std::function<bool(std::string_view)>& done, int timeoutMs) {
+bool TVaComm::WaitForInput(int fromByte, const std::function<bool(std::string_view)>& done, int timeoutMs) {
     std::unique_lock lk(lock_);
     if (fd_ < 0) return false;
-    const std::size_t from = input_.size();
+    const std::size_t from = static_cast<std::size_t>(std::max(fromByte, 0));
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         if (monitorEvents_.Empty()) {

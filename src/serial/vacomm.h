@@ -289,10 +289,11 @@ public:
     // DeviceName with PortNum in place of its "%d".
     std::string GetDeviceName() const;
 
-    // Waits, without processing any user-interface events, until `done` holds for the bytes
-    // received since `from` bytes of the input waiting now, or `timeoutMs` pass, or the device is
-    // closed or lost. Gives whether `done` held. The bytes stay in the input buffer.
-    bool WaitForInput(const std::function<bool(std::string_view)>& done, int timeoutMs);
+    // Waits, without processing any user-interface events, until `done` holds for the input
+    // waiting beyond its first `from` bytes (take InQueue before writing a command, so that a quick
+    // answer is not missed), or `timeoutMs` pass, or the device is closed or lost. Gives whether
+    // `done` held. The bytes stay in the input buffer for the receive path.
+    bool WaitForInput(int from, const std::function<bool(std::string_view)>& done, int timeoutMs);
 
     // True while an event thread runs (tests check that none spins after the device vanished).
     bool ThreadRunning() const;
