@@ -1,0 +1,472 @@
+#include "phone_link.h"
+
+#include "ports.h"
+
+#include "pdu/decoder.h"
+#include "pdu/encoder.h"
+#include "serial/app_error.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace phone {
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+bool has(const std::string& line, std::string_view text) { return line.find(text) != std::string::npos; }
+
+// The line from 1-based position `pos` to its end ("" when it is shorter).
+std::string from(const std::string& line, std::size_t pos) { return line.size() >= pos ? line.substr(pos - 1) : ""; }
+
+} // namespace
+
+PhoneLink::PhoneLink(LinkView& view, Timing timing) : view_(view), timing_(timing) {
+    VaComm1.SetBaudrate(serial::TVaBaudrate::br9600);
+    VaComm1.SetPortNum(1);
+    VaComm1.SetDeviceName("");
+    VaComm1.SetFlowControl(serial::TVaFlowControl::fcNone);
+    VaComm1.SetRTSControl(serial::TVaRTSControl::rtsDisable);
+    VaComm1.OnOpen = [this](serial::TVaComm&) { VaComm1Open(); };
+    VaComm1.OnClose = [this](serial::TVaComm&) { VaComm1Close(); };
+    VaComm1.OnRxChar = [this](serial::TVaComm&, int) { VaComm1RxChar(); };
+
+    Timer1.setInterval(timing_.sendGuardMs);
+    QObject::connect(&Timer1, &QTimer::timeout, &Timer1, [this] { serial::Guarded([this] { Timer1Timer(); }); });
+    Timer2.setInterval(timing_.answerTimeoutMs);
+    QObject::connect(&Timer2, &QTimer::timeout, &Timer2, [this] { serial::Guarded([this] { Timer2Timer(); }); });
+    // Timer2 runs from start-up, so it fires once about four seconds later.
+    Timer2.start();
+}
+
+PhoneLink::~PhoneLink() {
+    // Closing at shutdown raises no OnClose.
+    VaComm1.OnClose = nullptr;
+    VaComm1.OnRxChar = nullptr;
+    VaComm1.Close();
+}
+
+void PhoneLink::setPanel(int index, const char* text) { view_.SetPanel(index, QString::fromUtf8(text)); }
+void PhoneLink::setPanel(int index, const std::string& text) { view_.SetPanel(index, q(text)); }
+
+// ---- connecting ----
+
+void PhoneLink::SzukajComy(const std::string& sysClassTty) {
+    const auto ports = SerialPorts(sysClassTty);
+    if (!ports) {
+        view_.ShowMessage(QString::fromUtf8(texts::kNoPorts));
+        return;
+    }
+    QStringList items;
+    for (const std::string& p : *ports) items << q(p);
+    items << q(std::string(kSimulatorItem));
+    view_.SetPortItems(items);
+}
+
+void PhoneLink::slice() {
+    // Waits one slice while processing every event that comes (serial hand-overs, timers, paint).
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timing_.sliceMs);
+    const QDeadlineTimer deadline(timing_.sliceMs);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
+}
+
+int PhoneLink::DelaySlices(int n) {
+    // n / 20 rounded half to even, counted in steps of 20: see Timing::sliceMs.
+    const int limit = static_cast<int>(std::nearbyint(n / 20.0));
+    int slices = 0;
+    for (int k = 0; k < limit; k += 20) ++slices;
+    return slices;
+}
+
+void PhoneLink::Delay(int n) {
+    for (int i = DelaySlices(n); i > 0; --i) slice();
+}
+
+void PhoneLink::NaPort(std::string_view command) {
+    ResultCode.clear();
+    if (!VaComm1.IsOpen()) {
+        setPanel(0, texts::kNotConnected);
+        throw LinkClosed();
+    }
+    VaComm1.WriteText(command);
+    // Keeps an earlier start: the timer may still run from start-up.
+    if (!Timer2.isActive()) Timer2.start();
+    while (ResultCode.empty()) {
+        Delay(20);
+        if (ResultCode.empty() && !VaComm1.IsOpen()) {
+            Timer2.stop();
+            throw LinkClosed();
+        }
+    }
+    Timer2.stop();
+    if (ResultCode == "CZAS") setPanel(0, texts::kTimeout);
+}
+
+std::string PhoneLink::devicePath(const QString& portText) {
+    const std::string text = portText.trimmed().toStdString();
+    if (text == kSimulatorItem && StartSimulator) return StartSimulator();
+    return DevicePathOf(text);
+}
+
+void PhoneLink::setLines(const ConnectionChoice& choice) {
+    VaComm1.SetDTR(choice.dtr);
+    VaComm1.SetRTS(choice.rts);
+}
+
+void PhoneLink::ButtonInitClick() {
+    ServiceCentre.clear();
+    ResultCode.clear();
+    // Enabled again at the end, or by the application's handler when an error ends this early.
+    view_.SetFormEnabled(false);
+    setPanel(3, "");
+    const ConnectionChoice choice = view_.Connection();
+    VaComm1.SetDeviceName(devicePath(choice.port));
+    VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(choice.baudIndex));
+    setLines(choice);
+    setPanel(0, texts::kTrying);
+
+    if (choice.autoBaud) {
+        view_.SetControlEnabled(Control::CheckBox2, false);
+        view_.SetControlEnabled(Control::DTR, false);
+        view_.SetControlEnabled(Control::RTS, false);
+        setPanel(0, texts::kSearching);
+        setPanel(1, "");
+        bool connected = false;
+        for (int i = kBaudCount - 1; i >= 0 && !connected; --i) {
+            view_.SelectBaud(i);
+            VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(i));
+            VaComm1.Open();
+            setPanel(0, std::string(texts::kRate) + kBaudTexts[i]);
+            setLines(choice);
+            NaPort("AT\r\n");
+            Delay(4000);
+            NaPort("AT\r\n");
+            if (ResultCode == "OK") {
+                ResultCode.clear();
+                setPanel(1, texts::kPortOpen);
+                Init_komorki();
+                connected = true;
+            } else {
+                setPanel(0, texts::kNoModem);
+                VaComm1.Close();
+                Delay(4000);
+            }
+        }
+        if (!connected) {
+            view_.SetControlEnabled(Control::ButtonInit, true);
+            view_.SetControlEnabled(Control::CheckBox2, true);
+            view_.SetControlEnabled(Control::DTR, true);
+            view_.SetControlEnabled(Control::RTS, true);
+        }
+    } else {
+        view_.SetControlEnabled(Control::CheckBox2, false);
+        view_.SetControlEnabled(Control::DTR, false);
+        view_.SetControlEnabled(Control::RTS, false);
+        VaComm1.Open();
+        setLines(choice);
+        NaPort("AT+IFC=0,0\r\n");
+        Delay(1000);
+        NaPort("AT\r");
+        if (ResultCode == "OK") {
+            ResultCode.clear();
+            setPanel(0, texts::kInitialising);
+            setPanel(1, texts::kPortOpen);
+            Init_komorki();
+        } else if (ResultCode == "ERROR") {
+            // The port stays open and the controls disabled until a list is clicked.
+            setPanel(0, texts::kRefused);
+        } else {
+            setPanel(0, texts::kNoModem);
+            std::this_thread::sleep_for(std::chrono::milliseconds(timing_.probeFailPauseMs));
+            VaComm1.Close();
+            view_.SetControlEnabled(Control::ButtonInit, true);
+            view_.SetControlEnabled(Control::CheckBox2, true);
+            view_.SetControlEnabled(Control::DTR, true);
+            view_.SetControlEnabled(Control::RTS, true);
+        }
+    }
+    view_.SetFormEnabled(true);
+}
+
+void PhoneLink::Init_komorki() {
+    NaPort("AT+CNMI?\r\n");
+    // The mode is the character two places after the first ":" ("+CNMI: 2,1,0,0,0" gives "2").
+    const std::size_t colon = InfoLine.find(':');
+    const std::size_t at = colon == std::string::npos ? 1 : colon + 2;
+    const std::string mode = at < InfoLine.size() ? InfoLine.substr(at, 1) : "";
+    NaPort("AT+CSCS=\"GSM\"\r\n");
+    NaPort("AT+CNMI=3,1\r\n");
+    if (ResultCode == "ERROR") NaPort("AT+CNMI=1,1\r\n");
+    if (ResultCode == "ERROR") NaPort("AT+CNMI=" + mode + ",1\r\n");
+    NaPort("AT+CPMS=?\r\n");
+    // The first storage named: two characters after the first double quote.
+    const std::size_t quote = InfoLine.find('"');
+    const std::string storage = InfoLine.substr(quote == std::string::npos ? 0 : std::min(quote + 1, InfoLine.size()), 2);
+    ResultCode.clear();
+    NaPort("AT+CPMS=\"" + storage + "\"\r\n");
+    ResultCode.clear();
+    setPanel(0, texts::kConnected);
+    view_.SetControlEnabled(Control::Button31, true);
+    view_.SetControlEnabled(Control::Button34, true);
+    view_.SetControlEnabled(Control::Button35, true);
+}
+
+void PhoneLink::PortClick() {
+    VaComm1.Close();
+    setPanel(0, texts::kDisconnected);
+    setPanel(1, texts::kPressConnect);
+    view_.SetControlEnabled(Control::ComboBox1, true);
+    view_.SetControlEnabled(Control::CheckBox2, true);
+    view_.SetControlEnabled(Control::DTR, true);
+    view_.SetControlEnabled(Control::RTS, true);
+}
+
+void PhoneLink::PortChange() {
+    const std::string path = devicePath(view_.Connection().port);
+    // Typing another port while connected disconnects, as picking one does.
+    if (VaComm1.IsOpen() && path != VaComm1.DeviceName()) PortClick();
+    VaComm1.SetDeviceName(path);
+}
+
+void PhoneLink::ComboBox1Click() {
+    VaComm1.Close();
+    setPanel(0, texts::kDisconnected);
+    setPanel(1, texts::kPressConnect);
+    view_.SetControlEnabled(Control::CheckBox2, true);
+    view_.SetControlEnabled(Control::DTR, true);
+    view_.SetControlEnabled(Control::RTS, true);
+}
+
+void PhoneLink::ComboBox1Change() {
+    VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(view_.Connection().baudIndex));
+}
+
+void PhoneLink::CheckBox2Click() { view_.SetControlEnabled(Control::ComboBox1, !view_.Connection().autoBaud); }
+
+void PhoneLink::resetDispatcher() {
+    RxLine.clear();
+    rxPending_.clear();
+    rxHead_ = 0;
+    PduExpected = false;
+    ReadPending = false;
+    listed_.clear();
+    listedReading_.clear();
+    listedStarted_ = false;
+}
+
+void PhoneLink::VaComm1Open() {
+    // A new connection starts with a clean dispatcher, whatever the last one left behind.
+    resetDispatcher();
+    setPanel(1, texts::kPortOpen);
+    view_.SetControlEnabled(Control::ButtonInit, false);
+}
+
+void PhoneLink::VaComm1Close() {
+    setPanel(1, texts::kPortClosed);
+    view_.SetControlEnabled(Control::ButtonInit, true);
+    view_.SetControlEnabled(Control::Button35, false);
+    view_.SetControlEnabled(Control::Button31, false);
+    view_.SetControlEnabled(Control::Button34, false);
+}
+
+void PhoneLink::Timer2Timer() {
+    ResultCode = "CZAS";
+    Timer2.stop();
+}
+
+// ---- receiving ----
+
+void PhoneLink::VaComm1RxChar() {
+    rxPending_ += VaComm1.ReadText();
+    try {
+        // A dispatch that re-enters the event loop (a message box, a nested NaPort) receives the
+        // characters that follow from this same queue, so every line is dispatched whole, alone
+        // and in order. Each line leaves RxLine before it is dispatched, so nothing is glued to a
+        // line whose handling failed.
+        while (rxHead_ < rxPending_.size()) {
+            const char c = rxPending_[rxHead_++];
+            if (c == '\n') continue;
+            if (c != '\r') {
+                RxLine += c;
+                continue;
+            }
+            std::string line;
+            line.swap(RxLine);
+            Odbior(line);
+        }
+    } catch (...) {
+        // An error ends the handling of the characters in hand; the port is closed by the handler.
+        rxPending_.clear();
+        rxHead_ = 0;
+        throw;
+    }
+    if (rxHead_ >= rxPending_.size()) {
+        rxPending_.clear();
+        rxHead_ = 0;
+    }
+}
+
+void PhoneLink::Odbior(const std::string& line) {
+    const bool cnmi = has(line, "+CNMI:");
+    const bool command = has(line, "Command");
+    const bool ok = has(line, "OK");
+    const bool error = has(line, "ERROR");
+    const bool cmti = has(line, "+CMTI:");
+    const bool cmgr = has(line, "+CMGR:");
+    const bool cmgl = has(line, "+CMGL:");
+    const bool cpin = has(line, "+CPIN:");
+    const bool creg = has(line, "+CREG:");
+    const bool cds = has(line, "+CDS:");
+    const bool cdsi = has(line, "+CDSI:");
+    const bool cmgs = has(line, "+CMGS:");
+    const bool ring = has(line, "RING");
+    const bool cpms = has(line, "+CPMS: (");
+
+    if (cpms) InfoLine = line;
+    if (cnmi) InfoLine = line;
+    if (ring) view_.ShowInformation(QString::fromUtf8(texts::kRing));
+    if (PduExpected) {
+        // Consumed before the message is handled: a line arriving while its window is open is
+        // not taken for a PDU, and a PDU that cannot be decoded leaves no header state behind.
+        PduExpected = false;
+        OdbiorPdu(line);
+    }
+    if (command) ResultCode = "RESET";
+    if (cmgs) setPanel(0, texts::kSent);
+    if (ok) ResultCode = "OK";
+    if (error) ResultCode = "ERROR";
+    if (cpin) InfoLine = from(line, 8);
+    if (creg) InfoLine = line.size() >= 11 ? line.substr(10, 1) : "";
+    if (cds) PduExpected = true;
+    if (cmgl) {
+        const std::size_t comma = line.find(',');
+        MessageIndex = comma != std::string::npos && comma >= 7 ? line.substr(7, comma - 7) : "";
+        listed_.push_back(MessageIndex);
+        ReadPending = true;
+    }
+    if (cmgr) PduExpected = true;
+    if (cmti) {
+        MessageIndex = from(line, 13);
+        VaComm1.WriteText("AT+CMGR=" + MessageIndex + "\r\n");
+    }
+    if (cdsi) {
+        MessageIndex = from(line, 13);
+        NaPort("AT+CMGR=" + MessageIndex + "\r\n");
+    }
+    // The final result of a listed message's read lets the next one go.
+    if (!listedReading_.empty() && (ok || error)) listedReading_.clear();
+    fetchListed();
+}
+
+void PhoneLink::fetchListed() {
+    // Every message of a listing is read in turn, each once the previous one's final result has
+    // arrived and its handling has ended; the first once the listing itself ended with "OK".
+    if (!ReadPending || routing_ > 0 || !listedReading_.empty() || listed_.empty()) return;
+    if (!(ResultCode == "OK" || (listedStarted_ && ResultCode == "ERROR"))) return;
+    listedReading_ = listed_.front();
+    listed_.pop_front();
+    ReadPending = !listed_.empty();
+    listedStarted_ = true;
+    MessageIndex = listedReading_;
+    VaComm1.WriteText("AT+CMGR=" + MessageIndex + "\r\n");
+}
+
+void PhoneLink::Kasuj_sms(const std::string& index) {
+    NaPort("AT+CMGD=" + index + "\r\n");
+    setPanel(0, "");
+    MessageIndex.clear();
+}
+
+void PhoneLink::Button35Click() {
+    listed_.clear();
+    listedReading_.clear();
+    listedStarted_ = false;
+    ReadPending = false;
+    NaPort("AT+CMGL=4\r\n");
+    if (MessageIndex.empty()) setPanel(0, texts::kNoMessages);
+}
+
+void PhoneLink::OdbiorPdu(const std::string& line) {
+    ++routing_;
+    struct Leave {
+        PhoneLink& link;
+        ~Leave() { --link.routing_; }
+    } leave{*this};
+    const pdu::DecodedMessage msg = pdu::SMSDecoder(line);
+    SenderNumber = msg.SenderNumber;
+    MessageTime = msg.MessageTime;
+    setPanel(0, texts::kMessageFrom + SenderNumber);
+    // Routing by the message's contents (status replies, confirmations, configuration replies, the
+    // module's own-number question) joins here; until then every message goes to the message window.
+    setPanel(0, texts::kNewSms);
+    MessageText = msg.text;
+    view_.ShowMessageWindow(q(SenderNumber), q(MessageTime), q(MessageText));
+    setPanel(0, "");
+}
+
+// ---- sending ----
+
+void PhoneLink::Wysylaj(const std::string& text) {
+    const std::string number = view_.ObjectNumber().toStdString();
+    const pdu::SubmitPdu submit = pdu::SMSTextEncoder(ServiceCentre, number, text, view_.DeliveryReport());
+    if (VaComm1.IsOpen()) {
+        view_.SetFormEnabled(false);
+        setPanel(0, texts::kSending);
+        const int waiting = VaComm1.InQueue();
+        VaComm1.WriteText("AT+CMGS=" + std::to_string(submit.length) + "\r\n");
+        // The PDU goes once the phone shows its "> " prompt, not after a blind pause: a slow phone
+        // would take it for a command. No events are processed meanwhile, so nothing else is
+        // written in between; what arrives is dispatched afterwards. A phone that refuses the
+        // command gets no PDU; one that never shows a prompt gets it after the time-out.
+        bool refused = false;
+        VaComm1.WaitForInput(
+            waiting,
+            [&refused](std::string_view in) {
+                if (in.find("> ") != std::string_view::npos) return true;
+                refused = in.find("ERROR") != std::string_view::npos;
+                return refused;
+            },
+            timing_.promptTimeoutMs);
+        if (!refused) VaComm1.WriteText(submit.pdu + "\x1A");
+        // Keeps running from its earlier start when two sends follow quickly.
+        if (!Timer1.isActive()) Timer1.start();
+    } else {
+        setPanel(0, texts::kNotConnected);
+    }
+    setPanel(3, " " + text);
+}
+
+void PhoneLink::Timer1Timer() {
+    view_.SetFormEnabled(true);
+    if (ResultCode == "ERROR") setPanel(0, texts::kSendFailed);
+    Timer1.stop();
+}
+
+// ---- errors ----
+
+void PhoneLink::AppException(std::exception_ptr error) {
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const serial::EVaCommError& e) {
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        // Other errors show nothing.
+    }
+    // Closed before the box is shown, so that nothing more is received or written while it is open.
+    VaComm1.Close();
+    view_.SetFormEnabled(true);
+    if (!message.isEmpty()) view_.ShowMessage(message);
+}
+
+} // namespace phone

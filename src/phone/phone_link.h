@@ -1,0 +1,150 @@
+// The phone link: connecting to the programming phone and initialising it, the command-and-wait
+// primitive NaPort, the cooperative pause Delay, sending SMS (Wysylaj), the dispatcher of every
+// received line (VaComm1RxChar, Odbior) and the entry point of received messages (OdbiorPdu).
+// It owns the serial component VaComm1, the answer timer Timer2, the send guard Timer1 and the
+// phone-dialogue state; it reaches the main window only through LinkView.
+//
+// Everything runs on the user-interface thread. The waits (Delay, NaPort, modal boxes) keep the
+// event loop running, so the dispatcher may be entered again while an earlier line is handled.
+#pragma once
+
+#include "timing.h"
+#include "view.h"
+
+#include "serial/vacomm.h"
+
+#include <QTimer>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace phone {
+
+// Ends an operation that waits for the phone once the port has been closed under it (the device
+// vanished, or an error reached the application's handler). The cause has been reported already,
+// so the application's handler shows nothing for it.
+class LinkClosed : public std::runtime_error {
+public:
+    LinkClosed() : std::runtime_error("the serial port was closed") {}
+};
+
+// The texts of the status bar and the message boxes written by the phone link.
+namespace texts {
+inline constexpr const char* kTrying = "Próba połączenia...";
+inline constexpr const char* kSearching = "Próba ustalenia szybkości transmisji...";
+inline constexpr const char* kRate = "Szybkość transmisji ";
+inline constexpr const char* kNoModem = "Nie wykryto modemu GSM !!!";
+inline constexpr const char* kInitialising = "Inicjalizacja... !";
+inline constexpr const char* kPortOpen = "COM otwarty";
+inline constexpr const char* kPortClosed = "COM zamknięty";
+inline constexpr const char* kRefused = "ERROR... ";
+inline constexpr const char* kConnected = "Połączony... wpisz numer obiektu i wybierz funkcję!";
+inline constexpr const char* kDisconnected = "Rozłączony...!";
+inline constexpr const char* kPressConnect = "Naciśnij \"Połącz\" ...";
+inline constexpr const char* kTimeout = "Upłynął czas oczekiwania na odpowiedź...";
+inline constexpr const char* kNoPorts = "Nie wykryto portów COM";
+inline constexpr const char* kSending = "Wysyłanie danych...";
+inline constexpr const char* kNotConnected = "Nie połączono z modułem... wciśnij \"Połącz\"";
+inline constexpr const char* kSent = "Dane wysłano !!!";
+inline constexpr const char* kSendFailed = "Nie można wysłać wiadomości !!!";
+inline constexpr const char* kRing = "Polączenie przychodzące !!!";
+inline constexpr const char* kNoMessages = "Nie ma nowych wiadomości";
+inline constexpr const char* kMessageFrom = "Wiadomość z :";
+inline constexpr const char* kNewSms = "Nowy SMS";
+} // namespace texts
+
+// The items of ComboBox1; the index is the serial component's baud-rate ordinal.
+inline constexpr const char* kBaudTexts[] = {"110",  "300",   "600",   "1200",  "2400",  "4800",  "9600",
+                                             "14400", "19200", "38400", "56000", "57600", "115200"};
+inline constexpr int kBaudCount = 13;
+
+class PhoneLink {
+public:
+    explicit PhoneLink(LinkView& view, Timing timing = {});
+    ~PhoneLink();
+    PhoneLink(const PhoneLink&) = delete;
+    PhoneLink& operator=(const PhoneLink&) = delete;
+
+    // Phone-dialogue state.
+    std::string RxLine;     // characters since the last CR (LF dropped)
+    std::string InfoLine;   // the last information line of interest
+    std::string ResultCode; // "", "OK", "ERROR", "RESET" or "CZAS"
+    std::string ServiceCentre;
+    // The message in hand.
+    std::string MessageIndex;
+    std::string SenderNumber;
+    std::string MessageTime;
+    std::string MessageText;
+    bool PduExpected = false; // the next line is a PDU
+    bool ReadPending = false; // listed messages wait to be read
+
+    serial::TVaComm VaComm1;
+    QTimer Timer1; // send guard
+    QTimer Timer2; // answer timer
+
+    // Gives the device path of the built-in simulated phone, starting it on first use; set by the
+    // application. Without it the "SYMULATOR" item is taken as a device name.
+    std::function<std::string()> StartSimulator;
+
+    // The number of slices Delay(n) waits.
+    static int DelaySlices(int n);
+
+    // Connecting.
+    void SzukajComy(const std::string& sysClassTty = "/sys/class/tty");
+    void Delay(int n);
+    void NaPort(std::string_view command);
+    void ButtonInitClick();
+    void Init_komorki();
+    void PortClick();
+    void PortChange();
+    void ComboBox1Click();
+    void ComboBox1Change();
+    void CheckBox2Click();
+    void VaComm1Open();
+    void VaComm1Close();
+    void Timer2Timer();
+
+    // Receiving.
+    void VaComm1RxChar();
+    void Odbior(const std::string& line);
+    void Kasuj_sms(const std::string& index);
+    void Button35Click();
+    // The one entry point of every PDU line: decodes it and routes the message.
+    void OdbiorPdu(const std::string& line);
+
+    // Sending.
+    void Wysylaj(const std::string& text);
+    void Timer1Timer();
+
+    // The application-wide error handler: shows a serial-port error in a plain box, closes the
+    // port and enables the main window again, whatever the error.
+    void AppException(std::exception_ptr error);
+
+    const Timing& timing() const { return timing_; }
+
+private:
+    void setPanel(int index, const char* text);
+    void setPanel(int index, const std::string& text);
+    void setLines(const ConnectionChoice& choice);
+    std::string devicePath(const QString& portText);
+    void slice();
+    void fetchListed();
+    void resetDispatcher();
+
+    LinkView& view_;
+    Timing timing_;
+    // Characters read but not yet assembled, shared by nested dispatches so that lines keep their order.
+    std::string rxPending_;
+    std::size_t rxHead_ = 0;
+    // Reading every message of a listing, one after another.
+    std::deque<std::string> listed_;
+    std::string listedReading_; // index whose AT+CMGR awaits its final result
+    bool listedStarted_ = false;
+    int routing_ = 0; // depth of OdbiorPdu calls in progress
+};
+
+} // namespace phone

@@ -1,0 +1,396 @@
+#include "sim_phone.h"
+
+#include "line_speed.h"
+#include "sms.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kOk = "\r\nOK\r\n";
+constexpr const char* kError = "\r\nERROR\r\n";
+// What a phone prints when its command interpreter restarts; the program takes any line with
+// "Command" in it for a reset.
+constexpr const char* kResetLine = "\r\nCommand interpreter restarted\r\n";
+
+std::string info(const std::string& line) { return "\r\n" + line + "\r\n"; }
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+// The number after "=" in "AT+CMGR=12"; -1 when there is none.
+int argument(const std::string& command) {
+    const auto eq = command.find('=');
+    if (eq == std::string::npos) return -1;
+    int value = 0;
+    bool any = false;
+    for (std::size_t i = eq + 1; i < command.size() && std::isdigit(static_cast<unsigned char>(command[i])); ++i) {
+        value = value * 10 + (command[i] - '0');
+        any = true;
+        if (value > 100000) return -1;
+    }
+    return any ? value : -1;
+}
+
+} // namespace
+
+SimPhone::SimPhone(std::unique_ptr<Module> module, PhoneOptions options)
+    : module_(std::move(module)), options_(std::move(options)) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        throw std::runtime_error(std::string("cannot create a pseudo-terminal: ") + std::strerror(errno));
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("cannot name the pseudo-terminal");
+    path_ = name;
+    // A phone's line carries raw bytes; the program sets its own settings when it opens the port.
+    termios t{};
+    tcgetattr(master_, &t);
+    cfmakeraw(&t);
+    tcsetattr(master_, TCSANOW, &t);
+    // Held open so that the phone's end never sees a hang-up while the program closes and reopens
+    // the port (the baud-rate search does so for every rate).
+    holder_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (holder_ < 0 || wakeFd_ < 0) throw std::runtime_error("cannot prepare the pseudo-terminal");
+    thread_ = std::thread(&SimPhone::run, this);
+}
+
+SimPhone::~SimPhone() {
+    {
+        std::lock_guard lk(lock_);
+        stop_ = true;
+    }
+    wake();
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lk(lock_);
+    closeTerminal();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void SimPhone::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void SimPhone::closeTerminal() {
+    if (master_ >= 0) ::close(master_);
+    if (holder_ >= 0) ::close(holder_);
+    master_ = holder_ = -1;
+}
+
+void SimPhone::SetFaults(Faults faults) {
+    std::lock_guard lk(lock_);
+    faults_ = std::move(faults);
+}
+
+Faults SimPhone::GetFaults() const {
+    std::lock_guard lk(lock_);
+    return faults_;
+}
+
+int SimPhone::StoreMessage(const std::string& sender, const std::string& text, bool announceIt) {
+    return StorePdu(DeliverPdu(options_.serviceCentre, sender, text, options_.timeStamp), announceIt);
+}
+
+int SimPhone::StorePdu(const std::string& pduHex, bool announceIt) {
+    std::lock_guard lk(lock_);
+    const int index = store(pduHex);
+    if (index > 0 && announceIt) announce(index, 0);
+    wake();
+    return index;
+}
+
+void SimPhone::SendLine(const std::string& line) { SendRaw(info(line)); }
+
+void SimPhone::SendRaw(const std::string& bytes) {
+    std::lock_guard lk(lock_);
+    queue(bytes, Clock::now(), 0);
+    wake();
+}
+
+void SimPhone::Vanish() {
+    std::lock_guard lk(lock_);
+    queue({}, Clock::now(), 0);
+    outputs_.back().vanish = true;
+    wake();
+}
+
+bool SimPhone::Vanished() const {
+    std::lock_guard lk(lock_);
+    return vanished_;
+}
+
+std::vector<std::string> SimPhone::Commands() const {
+    std::lock_guard lk(lock_);
+    return commands_;
+}
+
+std::string SimPhone::Received() const {
+    std::lock_guard lk(lock_);
+    return received_;
+}
+
+std::vector<SentSms> SimPhone::Sent() const {
+    std::lock_guard lk(lock_);
+    return sent_;
+}
+
+std::vector<StoredSms> SimPhone::Stored() const {
+    std::lock_guard lk(lock_);
+    std::vector<StoredSms> out;
+    for (const auto& [index, sms] : store_) out.push_back(sms);
+    return out;
+}
+
+bool SimPhone::WaitForReceived(const std::function<bool(const std::string&)>& done, int timeoutMs) const {
+    std::unique_lock lk(lock_);
+    return changed_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return done(received_); });
+}
+
+int SimPhone::store(const std::string& pdu) {
+    for (int index = 1; index <= options_.capacity; ++index) {
+        if (store_.count(index)) continue;
+        store_[index] = StoredSms{index, pdu, false};
+        return index;
+    }
+    return 0;
+}
+
+void SimPhone::announce(int index, int delayMs) {
+    queue(info("+CMTI: \"SM\"," + std::to_string(index)), Clock::now() + std::chrono::milliseconds(delayMs), index);
+}
+
+void SimPhone::queue(std::string bytes, Clock::time_point due, int indication) {
+    // The line is one stream: nothing overtakes what was queued before it.
+    if (!outputs_.empty()) due = std::max(due, outputs_.back().due);
+    outputs_.push_back(Output{due, std::move(bytes), indication, false});
+}
+
+void SimPhone::answer(std::string bytes, int delayMs, int indication) {
+    const Faults& f = faults_;
+    auto due = Clock::now() + std::chrono::milliseconds(delayMs >= 0 ? delayMs : f.answerDelayMs);
+    for (const std::string& noise : f.noiseLines) queue(info(noise), due, 0);
+    if (f.splitBytes <= 0) {
+        queue(std::move(bytes), due, indication);
+        return;
+    }
+    for (std::size_t pos = 0; pos < bytes.size(); pos += static_cast<std::size_t>(f.splitBytes)) {
+        const bool last = pos + static_cast<std::size_t>(f.splitBytes) >= bytes.size();
+        queue(bytes.substr(pos, static_cast<std::size_t>(f.splitBytes)), due, last ? indication : 0);
+        due = outputs_.back().due + std::chrono::milliseconds(f.splitGapMs);
+    }
+}
+
+bool SimPhone::matches(const std::vector<std::string>& list, const std::string& command) const {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& p) { return startsWith(command, p); });
+}
+
+void SimPhone::run() {
+    std::unique_lock lk(lock_);
+    while (!stop_ && !vanished_) {
+        writeDue();
+        if (stop_ || vanished_) break;
+        int timeout = -1;
+        short masterEvents = POLLIN;
+        if (!outputs_.empty()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outputs_.front().due - Clock::now());
+            timeout = static_cast<int>(std::max<long long>(wait.count(), 0));
+            // Due output that could not be written waits for room on the line.
+            if (timeout == 0) {
+                masterEvents |= POLLOUT;
+                timeout = -1;
+            }
+        }
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {master_, masterEvents, 0}};
+        lk.unlock();
+        const int r = ::poll(fds, 2, timeout);
+        lk.lock();
+        if (r < 0) continue;
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = ::read(wakeFd_, &count, sizeof count);
+        }
+        if (fds[1].revents & POLLIN) {
+            char buf[1024];
+            for (;;) {
+                const ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n <= 0) break;
+                onBytes(buf, static_cast<std::size_t>(n));
+                if (vanished_) break;
+            }
+            changed_.notify_all();
+        }
+    }
+}
+
+void SimPhone::writeDue() {
+    while (!outputs_.empty() && !vanished_ && outputs_.front().due <= Clock::now()) {
+        Output& out = outputs_.front();
+        if (out.vanish) {
+            vanished_ = true;
+            closeTerminal();
+            outputs_.clear();
+            changed_.notify_all();
+            return;
+        }
+        while (written_ < out.bytes.size()) {
+            const ssize_t n = ::write(master_, out.bytes.data() + written_, out.bytes.size() - written_);
+            if (n <= 0) return; // the line is full: go on when there is room
+            written_ += static_cast<std::size_t>(n);
+        }
+        const int indication = out.indication;
+        outputs_.pop_front();
+        written_ = 0;
+        if (indication > 0 && OnIndication) OnIndication(indication);
+    }
+}
+
+void SimPhone::onBytes(const char* data, std::size_t n) {
+    received_.append(data, n);
+    if (faults_.echo || echo_) queue(std::string(data, n), Clock::now(), 0);
+    for (std::size_t i = 0; i < n && !vanished_; ++i) {
+        const char c = data[i];
+        if (pduMode_) {
+            if (c == '\x1A') {
+                pduMode_ = false;
+                onPdu(pdu_);
+                pdu_.clear();
+            } else if (c == '\x1B') { // ESC cancels the message
+                pduMode_ = false;
+                pdu_.clear();
+                answer(kOk);
+            } else if (c != '\r' && c != '\n') {
+                pdu_ += c;
+            }
+            continue;
+        }
+        if (c == '\n') continue;
+        if (c != '\r') {
+            line_ += c;
+            continue;
+        }
+        std::string command;
+        command.swap(line_);
+        if (!command.empty()) onCommand(command);
+    }
+}
+
+void SimPhone::onCommand(const std::string& command) {
+    commands_.push_back(command);
+    if (OnCommand) OnCommand(command);
+    const Faults& f = faults_;
+    if (!f.vanishOn.empty() && startsWith(command, f.vanishOn)) {
+        vanished_ = true;
+        closeTerminal();
+        outputs_.clear();
+        changed_.notify_all();
+        return;
+    }
+    if (f.silent) return;
+    // A phone set to another rate sees only garbage and stays quiet.
+    if (f.onlyBaud != 0 && LineSpeed(master_) != f.onlyBaud) return;
+    if (matches(f.errorCommands, command)) return answer(kError);
+    if (matches(f.resetCommands, command)) return answer(kResetLine);
+    if (!startsWith(command, "AT")) return answer(kError);
+
+    const std::string body = command.substr(2);
+    const auto is = [&](const char* prefix) { return startsWith(body, prefix); };
+    if (body.empty() || is("+IFC=") || is("+CSCS=") || is("+CMGF=") || is("+CNMI=") || is("Z") || is("&F"))
+        return answer(kOk);
+    if (is("E0") || is("E1")) {
+        echo_ = body[1] == '1';
+        return answer(kOk);
+    }
+    if (is("+CNMI?")) return answer(info(options_.cnmiLine) + kOk);
+    if (is("+CPMS=?")) return answer(info(options_.cpmsTest) + kOk);
+    if (is("+CPMS=")) {
+        const std::string used = std::to_string(store_.size());
+        const std::string total = std::to_string(options_.capacity);
+        return answer(info("+CPMS: " + used + "," + total + "," + used + "," + total + "," + used + "," + total) + kOk);
+    }
+    if (is("+CSQ")) return answer(info("+CSQ: 20,99") + kOk);
+    if (is("+CPIN?")) return answer(info("+CPIN: READY") + kOk);
+    if (is("+CREG?")) return answer(info("+CREG: 0,1") + kOk);
+    if (is("+CMGS=")) {
+        pduLength_ = argument(command);
+        if (pduLength_ < 0) return answer(kError);
+        pduMode_ = true;
+        pdu_.clear();
+        return answer("\r\n> ");
+    }
+    if (is("+CMGR=")) {
+        const auto it = store_.find(argument(command));
+        if (it == store_.end()) return answer(info("+CMS ERROR: 321"));
+        StoredSms& sms = it->second;
+        const std::string header =
+            "+CMGR: " + std::string(sms.read ? "1" : "0") + ",," + std::to_string(TpduLength(sms.pdu));
+        sms.read = true;
+        return answer(info(header) + sms.pdu + "\r\n" + kOk);
+    }
+    if (is("+CMGL")) {
+        std::string listing = "\r\n";
+        for (auto& [index, sms] : store_) {
+            listing += "+CMGL: " + std::to_string(index) + "," + (sms.read ? "1" : "0") + ",," +
+                       std::to_string(TpduLength(sms.pdu)) + "\r\n" + sms.pdu + "\r\n";
+            sms.read = true;
+        }
+        return answer(store_.empty() ? std::string(kOk) : listing + kOk);
+    }
+    if (is("+CMGD=")) {
+        store_.erase(argument(command));
+        return answer(kOk);
+    }
+    answer(kError);
+}
+
+void SimPhone::onPdu(const std::string& hex) {
+    const Faults& f = faults_;
+    if (f.vanishOn == "PDU") {
+        vanished_ = true;
+        closeTerminal();
+        outputs_.clear();
+        changed_.notify_all();
+        return;
+    }
+    if (f.silent || (f.onlyBaud != 0 && LineSpeed(master_) != f.onlyBaud)) return;
+    const std::optional<Submit> submit = ReadSubmit(hex);
+    if (!submit || submit->length != pduLength_) return answer(info("+CMS ERROR: 304"));
+    if (f.sendError != 0) return answer(info("+CMS ERROR: " + std::to_string(f.sendError)));
+
+    reference_ = (reference_ + 1) % 256;
+    sent_.push_back(SentSms{submit->destination, submit->text, hex, pduLength_, reference_});
+    answer(info("+CMGS: " + std::to_string(reference_)) + kOk);
+
+    if (submit->statusReport) {
+        const std::string report =
+            StatusReportPdu(options_.serviceCentre, reference_, submit->destination, options_.timeStamp, options_.timeStamp);
+        if (options_.reportsStored) {
+            if (const int index = store(report); index > 0)
+                answer(info("+CDSI: \"SM\"," + std::to_string(index)), options_.reportDelayMs);
+        } else {
+            answer(info("+CDS: " + std::to_string(TpduLength(report))) + report + "\r\n", options_.reportDelayMs);
+        }
+    }
+    const std::string number = module_->Number();
+    if (!number.empty() && number != submit->destination) return;
+    const std::string sender = number.empty() ? submit->destination : number;
+    for (const std::string& reply : module_->Receive(submit->text)) {
+        const int index = store(DeliverPdu(options_.serviceCentre, sender, reply, options_.timeStamp));
+        if (index > 0) announce(index, options_.replyDelayMs);
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,158 @@
+// The simulated programming phone: a GSM phone on a pseudo-terminal that answers the AT dialogue
+// of connecting, sending, reading, listing and deleting messages, keeps a message store, announces
+// new messages with +CMTI, sends status reports, and misbehaves on demand. Behind it sits a module
+// (see module.h) that receives every SMS sent to its number and may answer.
+//
+// The phone runs its own thread; every public operation may be called from any other thread.
+#pragma once
+
+#include "module.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// Misbehaviour on demand. Commands are matched by the beginning of their line, such as
+// "AT+CNMI=3,1" or "AT+CMGS".
+struct Faults {
+    bool silent = false;                    // answers nothing at all
+    bool echo = false;                      // echoes every received character
+    std::vector<std::string> errorCommands; // answered with ERROR
+    int sendError = 0;                      // 321, 322 or 512: "+CMS ERROR: n" instead of +CMGS
+    std::vector<std::string> resetCommands; // answered with a reset line containing "Command"
+    int answerDelayMs = 0;                  // a slow phone: every answer starts this late
+    int splitBytes = 0;                     // answers are written in pieces of this many bytes ...
+    int splitGapMs = 0;                     // ... with this pause between them
+    std::vector<std::string> noiseLines;    // unsolicited lines written before every answer
+    int onlyBaud = 0;                       // answers only while the line is set to this rate
+    std::string vanishOn;                   // vanishes when this command arrives; "PDU" on a PDU's end
+};
+
+struct SentSms {
+    std::string destination;
+    std::string text;
+    std::string pdu;
+    int length = 0; // as announced by AT+CMGS
+    int reference = 0;
+};
+
+struct StoredSms {
+    int index = 0;
+    std::string pdu;
+    bool read = false;
+};
+
+// When the phone answers, what it reports on the line and where it keeps messages.
+struct PhoneOptions {
+    std::string cnmiLine = "+CNMI: 2,1,0,0,0";
+    std::string cpmsTest = "+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")";
+    std::string serviceCentre = "48601000310";
+    std::string timeStamp = "240315101500"; // the network time of every message: YYMMDDhhmmss
+    int capacity = 30;
+    bool reportsStored = false; // status reports as "+CDSI:" and a stored report instead of "+CDS:"
+    int reportDelayMs = 0;      // between +CMGS and the status report
+    int replyDelayMs = 0;       // between +CMGS and the module's answers being announced
+};
+
+class SimPhone {
+public:
+    explicit SimPhone(std::unique_ptr<Module> module = std::make_unique<EchoModule>(), PhoneOptions options = {});
+    ~SimPhone();
+    SimPhone(const SimPhone&) = delete;
+    SimPhone& operator=(const SimPhone&) = delete;
+
+    // The path of the pseudo-terminal the program opens.
+    const std::string& DevicePath() const { return path_; }
+
+    void SetFaults(Faults faults);
+    Faults GetFaults() const;
+
+    // Stores a message from `sender`; with `announce` the phone reports it with +CMTI. Gives the
+    // storage index, or 0 when the store is full.
+    int StoreMessage(const std::string& sender, const std::string& text, bool announce = true);
+    // Stores a PDU exactly as given (a damaged one, for instance).
+    int StorePdu(const std::string& pduHex, bool announce = true);
+    // Writes "\r\n" + line + "\r\n" now, as an unsolicited result.
+    void SendLine(const std::string& line);
+    // Writes bytes now, exactly as given.
+    void SendRaw(const std::string& bytes);
+    // The phone disappears, like an unplugged USB modem: both ends of the terminal close.
+    void Vanish();
+    bool Vanished() const;
+
+    // Every command line received, without its CR, in order (PDUs are not commands).
+    std::vector<std::string> Commands() const;
+    // Every byte received from the program, in order.
+    std::string Received() const;
+    std::vector<SentSms> Sent() const;
+    std::vector<StoredSms> Stored() const;
+
+    // Waits until `done` holds for the received bytes, or `timeoutMs` pass.
+    bool WaitForReceived(const std::function<bool(const std::string&)>& done, int timeoutMs) const;
+
+    // Called on the phone's thread, with its lock held (they must not call back into the phone):
+    // after each command line arrived, and right after the last byte of each +CMTI indication has
+    // been written. Set them before the program connects.
+    std::function<void(const std::string& command)> OnCommand;
+    std::function<void(int index)> OnIndication;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Output {
+        Clock::time_point due;
+        std::string bytes;
+        int indication = 0; // index announced by these bytes, for OnIndication
+        bool vanish = false;
+    };
+
+    void run();
+    void onBytes(const char* data, std::size_t n);                      // lock_ held
+    void onCommand(const std::string& command);                         // lock_ held
+    void onPdu(const std::string& hex);                                 // lock_ held
+    void answer(std::string bytes, int delayMs = -1, int indication = 0); // lock_ held
+    void queue(std::string bytes, Clock::time_point due, int indication); // lock_ held
+    int store(const std::string& pdu);                                  // lock_ held
+    void announce(int index, int delayMs);                              // lock_ held
+    void writeDue();                                                    // lock_ held
+    void closeTerminal();                                               // lock_ held
+    void wake();
+    bool matches(const std::vector<std::string>& list, const std::string& command) const;
+
+    std::unique_ptr<Module> module_;
+    PhoneOptions options_;
+    std::string path_;
+    int master_ = -1;
+    int holder_ = -1;
+    int wakeFd_ = -1;
+
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    Faults faults_;
+    bool stop_ = false;
+    bool vanished_ = false;
+    bool echo_ = false; // ATE1
+    std::string line_;
+    bool pduMode_ = false;
+    int pduLength_ = 0;
+    std::string pdu_;
+    std::deque<Output> outputs_;
+    std::size_t written_ = 0; // bytes of outputs_.front() already written
+    std::map<int, StoredSms> store_;
+    std::vector<std::string> commands_;
+    std::string received_;
+    std::vector<SentSms> sent_;
+    int reference_ = 0;
+    std::thread thread_;
+};
+
+} // namespace sim
