@@ -66,7 +66,8 @@ struct PhoneOptions {
 
 class SimPhone {
 public:
-    explicit SimPhone(std::unique_ptr<Module> module = std::make_unique<EchoModule>(), PhoneOptions options = {});
+    explicit SimPhone(std::unique_ptr<Module> module = std::make_unique<EchoModule>(),
+                      PhoneOptions options = {});
     ~SimPhone();
     SimPhone(const SimPhone&) = delete;
     SimPhone& operator=(const SimPhone&) = delete;
@@ -116,15 +117,15 @@ private:
     };
 
     void run();
-    void onBytes(const char* data, std::size_t n);                      // lock_ held
-    void onCommand(const std::string& command);                         // lock_ held
-    void onPdu(const std::string& hex);                                 // lock_ held
+    void onBytes(const char* data, std::size_t n);                        // lock_ held
+    void onCommand(const std::string& command);                           // lock_ held
+    void onPdu(const std::string& hex);                                   // lock_ held
     void answer(std::string bytes, int delayMs = -1, int indication = 0); // lock_ held
     void queue(std::string bytes, Clock::time_point due, int indication); // lock_ held
-    int store(const std::string& pdu);                                  // lock_ held
-    void announce(int index, int delayMs);                              // lock_ held
-    void writeDue();                                                    // lock_ held
-    void closeTerminal();                                               // lock_ held
+    int store(const std::string& pdu);                                    // lock_ held
+    void announce(int index, int delayMs);                                // lock_ held
+    void writeDue();                                                      // lock_ held
+    void closeTerminal();                                                 // lock_ held
     void wake();
     bool matches(const std::vector<std::string>& list, const std::string& command) const;
 
