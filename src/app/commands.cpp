@@ -18,12 +18,12 @@ namespace app {
 namespace {
 
 // Show their command when the pointer moves over them.
-constexpr const char* kPointed[] = {"Prog1",   "Prog2",   "MaskEditGlowny", "MaskEditClip", "MaskEditZapas",
-                                    "MaskEditKlient", "Panel1", "Panel2", "Panel3",       "Panel4",
-                                    "Panel5",  "Panel6",  "Button27",       "Button4",      "Button1",
-                                    "Button5", "Button22", "ButtonTest"};
+constexpr const char* kPointed[] = {
+    "Prog1",    "Prog2",   "MaskEditGlowny", "MaskEditClip", "MaskEditZapas", "MaskEditKlient",
+    "Panel1",   "Panel2",  "Panel3",         "Panel4",       "Panel5",        "Panel6",
+    "Button27", "Button4", "Button1",        "Button5",      "Button22",      "ButtonTest"};
 // Show their command whenever their text changes, whoever changed it.
-constexpr const char* kEdited[] = {"Prog1",        "Prog2",         "MaskEditGlowny", "MaskEditClip",
+constexpr const char* kEdited[] = {"Prog1",         "Prog2",          "MaskEditGlowny", "MaskEditClip",
                                    "MaskEditZapas", "MaskEditKlient", "KodTest"};
 // Empty panel 3 when the pointer is over their free area (the window's background is the window).
 constexpr const char* kClearing[] = {"GroupBox2", "GroupBox3", "GroupBox4", "GroupBox5",
@@ -42,14 +42,18 @@ bool isFourDigits(const QString& pin) {
 
 } // namespace
 
-Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view, Send send, ErrorHandler onError)
+Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view, Send send,
+                   ErrorHandler onError)
     : QObject(window), window_(window), binding_(binding), view_(view), send_(std::move(send)),
       onError_(std::move(onError)) {
-    const auto find = [this](const char* name) { return window_->findChild<QWidget*>(QString::fromLatin1(name)); };
+    const auto find = [this](const char* name) {
+        return window_->findChild<QWidget*>(QString::fromLatin1(name));
+    };
 
     const auto onClick = [&](const char* name, void (Commands::*handler)()) {
         if (auto* button = qobject_cast<QAbstractButton*>(find(name)))
-            connect(button, &QAbstractButton::clicked, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, handler] { handle([&] { (this->*handler)(); }); });
     };
     onClick("Button27", &Commands::Button27Click);
     onClick("Button4", &Commands::Button4Click);
@@ -129,18 +133,36 @@ void Commands::clearCode() {
     if (!view_.Panel(3).isEmpty()) view_.SetPanel(3, QString());
 }
 
-std::string Commands::relay(int number, bool on) { return module::relayCommand(number, on); }
+std::string Commands::relay(int number, bool on) {
+    return module::relayCommand(number, on);
+}
 
-void Commands::send(const std::string& text) { send_(text); }
+void Commands::send(const std::string& text) {
+    send_(text);
+}
 
-void Commands::Button22Click() { send(std::string(module::kStatusCommand)); }
-void Commands::ButtonTestClick() { send(std::string(module::kTestCommand)); }
-void Commands::ResetujClick() { send(std::string(module::kResetCommand)); }
-void Commands::Button11Click() { send(std::string(module::kPulseRelay1Command)); }
-void Commands::Button10Click() { send(std::string(module::kSerialNumberCommand)); }
-void Commands::Button12Click() { send(std::string(module::kRegistrationCommand)); }
+void Commands::Button22Click() {
+    send(std::string(module::kStatusCommand));
+}
+void Commands::ButtonTestClick() {
+    send(std::string(module::kTestCommand));
+}
+void Commands::ResetujClick() {
+    send(std::string(module::kResetCommand));
+}
+void Commands::Button11Click() {
+    send(std::string(module::kPulseRelay1Command));
+}
+void Commands::Button10Click() {
+    send(std::string(module::kSerialNumberCommand));
+}
+void Commands::Button12Click() {
+    send(std::string(module::kRegistrationCommand));
+}
 
-void Commands::Button3Click() { send(module::ownNumberMessage(binding_.read().text("MaskEdit2"))); }
+void Commands::Button3Click() {
+    send(module::ownNumberMessage(binding_.read().text("MaskEdit2")));
+}
 
 void Commands::Button2Click() {
     newPinText_ = QString::fromLatin1(kPinNotGiven);

@@ -78,7 +78,9 @@ const char* programmedText(module::Message m) {
 // The buttons that only GPRS modules understand.
 constexpr const char* kGprsButtons[] = {"Button11", "Button2", "Button3", "Button12", "Button10"};
 
-QString qText(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qText(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString fileError(const char* what, const FileError& e) {
     return QString::fromUtf8(what) + u'\n' + e.path() + u'\n' + e.reason();
@@ -91,7 +93,8 @@ Configurator::Configurator(QWidget* window, WindowView& view, Send send, ErrorHa
       onError_(std::move(onError)) {
     const auto onClick = [this](const char* name, void (Configurator::*handler)()) {
         if (auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            connect(button, &QAbstractButton::clicked, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, handler] { handle([&] { (this->*handler)(); }); });
     };
     onClick("Button31", &Configurator::Button31Click);
     onClick("Button7", &Configurator::Button7Click);
@@ -204,7 +207,8 @@ bool Configurator::Zapis() {
     const files::Record record = files::saveRecord(read(), variant(), isChecked("DTR"), isChecked("RTS"));
     try {
         // Bytes beyond the record belong to whoever put them there; they stay.
-        const std::vector<std::uint8_t> existing = readFile(saveFileName_).value_or(std::vector<std::uint8_t>{});
+        const std::vector<std::uint8_t> existing =
+            readFile(saveFileName_).value_or(std::vector<std::uint8_t>{});
         replaceFile(saveFileName_, files::overwriteRecord(existing, record));
     } catch (const FileError& e) {
         view_.ShowMessage(fileError(texts::kCannotSave, e));
@@ -279,7 +283,9 @@ void Configurator::readRequest(std::string_view request, const char* panelText) 
     view_.SetPanel(3, QString::fromUtf8(panelText));
 }
 
-void Configurator::Button34Click() { readRequest(module::requestText(module::ReplyKind::Numbers), " Odczyt numerów"); }
+void Configurator::Button34Click() {
+    readRequest(module::requestText(module::ReplyKind::Numbers), " Odczyt numerów");
+}
 
 void Configurator::Button6Click() {
     readRequest(module::requestText(module::ReplyKind::Parameters), " Odczyt parametrów");

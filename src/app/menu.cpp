@@ -31,8 +31,8 @@ void buildMainMenu(QMenuBar* bar) {
         const char* name;
         const char* caption;
     };
-    for (const Variant& v : {Variant{"TRX1", "GSM"}, Variant{"GPRSN1", "ZIZO-R"}, Variant{"GSMGPRS1", "VADU-D"},
-                             Variant{"GPRSR1", "VOZA-R"}}) {
+    for (const Variant& v : {Variant{"TRX1", "GSM"}, Variant{"GPRSN1", "ZIZO-R"},
+                             Variant{"GSMGPRS1", "VADU-D"}, Variant{"GPRSR1", "VOZA-R"}}) {
         QAction* action = entry(variants, v.name, QString::fromUtf8(v.caption));
         action->setCheckable(true);
         group->addAction(action);

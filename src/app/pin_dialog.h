@@ -11,7 +11,7 @@ class MaskEdit;
 namespace app {
 
 // The answer the dialog leaves in NewPinText besides a PIN.
-inline constexpr char kPinNotGiven[] = "****"; // closed without a button
+inline constexpr char kPinNotGiven[] = "****";  // closed without a button
 inline constexpr char kPinCancelled[] = "####"; // "Anuluj"
 
 class TForm4 : public QDialog {

@@ -105,7 +105,8 @@ void applyStartupHints(QWidget* window) {
     for (const widgets::Hint& hint : widgets::startupHints())
         for (const std::string_view name : hint.controls)
             if (auto* w = window->findChild<QWidget*>(widgets::qName(name)))
-                widgets::setHint(w, QString::fromUtf8(hint.text.data(), static_cast<qsizetype>(hint.text.size())));
+                widgets::setHint(
+                    w, QString::fromUtf8(hint.text.data(), static_cast<qsizetype>(hint.text.size())));
 }
 
 bool HintPause::eventFilter(QObject* watched, QEvent* event) {
@@ -127,8 +128,10 @@ struct MenuDefault {
 };
 
 MenuDefault menuDefault(QWidget* window) {
-    if (checked(window, "GSMGPRS1")) return {module::Variant::VaduD, files::defaultFileName(module::Variant::VaduD)};
-    if (checked(window, "GPRSN1")) return {module::Variant::ZizoR, files::defaultFileName(module::Variant::ZizoR)};
+    if (checked(window, "GSMGPRS1"))
+        return {module::Variant::VaduD, files::defaultFileName(module::Variant::VaduD)};
+    if (checked(window, "GPRSN1"))
+        return {module::Variant::ZizoR, files::defaultFileName(module::Variant::ZizoR)};
     if (checked(window, "GPRSR1")) return {module::Variant::ZizoR, "default.gs3"};
     return {module::Variant::Trx1, files::defaultFileName(module::Variant::Trx1)};
 }

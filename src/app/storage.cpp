@@ -5,15 +5,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace app {
 
 namespace {
 
-QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString lastError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 class Fd {
 public:
@@ -45,7 +47,8 @@ void writeAll(int fd, std::span<const std::uint8_t> bytes, const QString& path) 
 } // namespace
 
 FileError::FileError(const QString& path, const QString& reason)
-    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), path_(path), reason_(reason) {}
+    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), path_(path), reason_(reason) {
+}
 
 std::optional<std::vector<std::uint8_t>> readFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -80,12 +83,14 @@ void replaceFile(const QString& path, std::span<const std::uint8_t> bytes) {
     try {
         // A new file stays private to the user (mkostemp's 0600); a replaced one keeps its permissions.
         struct stat old {};
-        if (::stat(QFile::encodeName(target).constData(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0 &&
+            ::fchmod(fd.get(), old.st_mode & 07777) != 0)
             throw FileError(path, lastError());
         writeAll(fd.get(), bytes, path);
         if (::fsync(fd.get()) != 0) throw FileError(path, lastError());
         if (::close(fd.release()) != 0) throw FileError(path, lastError());
-        if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) throw FileError(path, lastError());
+        if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+            throw FileError(path, lastError());
     } catch (...) {
         ::unlink(temp.constData());
         throw;

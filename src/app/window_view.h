@@ -27,8 +27,8 @@ public:
 
     // The open or save dialog starting in `directory` with `filter` ("TRX1|*.gsm|..."), filter
     // `filterIndex` (from 1) chosen. The chosen file's path, or nullopt when the operator cancelled.
-    virtual std::optional<QString> AskFileName(FileDialog dialog, const QString& directory, const QString& filter,
-                                               int filterIndex) = 0;
+    virtual std::optional<QString> AskFileName(FileDialog dialog, const QString& directory,
+                                               const QString& filter, int filterIndex) = 0;
 };
 
 } // namespace app
