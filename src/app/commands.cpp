@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace app {
@@ -112,11 +113,20 @@ template <class F> void Commands::handle(F&& f) {
 
 bool Commands::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
         const QVariant code = watched->property(kCodeProperty);
         if (code.isValid()) {
             handle([&] { showCode(code.toString().toStdString()); });
         } else if (watched->property(kClearProperty).toBool()) {
             clearCode();
+        } else {
+            return QObject::eventFilter(watched, event);
+        }
+        // A plain move ends here: passed on to the group around, it would empty the panel again. A move
+        // with a button held goes on to the control (selecting text in a field).
+        if (move->buttons() == Qt::NoButton) {
+            event->accept();
+            return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == binding_.control("KodTest")) {
         handle([&] { showCode("KodTest"); });

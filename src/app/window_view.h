@@ -1,7 +1,9 @@
-// What the configuration side of the main window needs from the window itself: the status bar,
-// enabling the window, and every message box and file dialog, so that all of them are shown in one
-// place and a test can answer them. The controls themselves are reached by their names.
+// What the configuration side of the main window needs from the window itself: the phone link's view
+// (status bar, enabling the window, message boxes) and the file dialogs, so that every box and dialog
+// is shown in one place and a test can answer them. The controls themselves are reached by name.
 #pragma once
+
+#include "phone/view.h"
 
 #include <QString>
 #include <optional>
@@ -10,21 +12,8 @@ namespace app {
 
 enum class FileDialog { Open, Save };
 
-class WindowView {
+class WindowView : public phone::LinkView {
 public:
-    virtual ~WindowView() = default;
-
-    // Status bar StatusBar1, panels 0..3.
-    virtual void SetPanel(int index, const QString& text) = 0;
-    virtual QString Panel(int index) const = 0;
-
-    // The whole main window (disabled while an operation runs).
-    virtual void SetFormEnabled(bool enabled) = 0;
-
-    // Modal boxes: a plain box with OK, an information box with OK.
-    virtual void ShowMessage(const QString& text) = 0;
-    virtual void ShowInformation(const QString& text) = 0;
-
     // The open or save dialog starting in `directory` with `filter` ("TRX1|*.gsm|..."), filter
     // `filterIndex` (from 1) chosen. The chosen file's path, or nullopt when the operator cancelled.
     virtual std::optional<QString> AskFileName(FileDialog dialog, const QString& directory,
