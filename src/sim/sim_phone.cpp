@@ -312,7 +312,7 @@ void SimPhone::onCommand(const std::string& command) {
         changed_.notify_all();
         return;
     }
-    if (f.silent) return;
+    if (f.silent || matches(f.silentCommands, command)) return;
     // A phone set to another rate sees only garbage and stays quiet.
     if (f.onlyBaud != 0 && LineSpeed(master_) != f.onlyBaud) return;
     if (matches(f.errorCommands, command)) return answer(kError);

@@ -26,6 +26,7 @@ namespace sim {
 // "AT+CNMI=3,1" or "AT+CMGS".
 struct Faults {
     bool silent = false;                    // answers nothing at all
+    std::vector<std::string> silentCommands; // answered with nothing
     bool echo = false;                      // echoes every received character
     std::vector<std::string> errorCommands; // answered with ERROR
     int sendError = 0;                      // 321, 322 or 512: "+CMS ERROR: n" instead of +CMGS

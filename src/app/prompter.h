@@ -1,0 +1,37 @@
+// The one place through which the program shows message boxes, asks questions and opens the
+// message window, so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A plain box with an OK button.
+    virtual void Message(const QString& text) = 0;
+    // An information box with an OK button.
+    virtual void Information(const QString& text) = 0;
+    // A Yes/No box with a title; gives true for Yes.
+    virtual bool Question(const QString& title, const QString& text) = 0;
+    // The incoming-message window, modal.
+    virtual void MessageWindow(const QString& sender, const QString& time, const QString& text) = 0;
+};
+
+// Qt's message boxes, modal over `parent`.
+class MessageBoxes : public Prompter {
+public:
+    explicit MessageBoxes(QWidget* parent) : parent_(parent) {}
+    void Message(const QString& text) override;
+    void Information(const QString& text) override;
+    bool Question(const QString& title, const QString& text) override;
+    void MessageWindow(const QString& sender, const QString& time, const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace app

@@ -1,0 +1,157 @@
+#include "tab_polaczenie.h"
+
+#include "phone/phone_link.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QString t(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <class W> W* named(W* widget, const char* name, const char* hint = nullptr) {
+    widget->setObjectName(QString::fromLatin1(name));
+    if (hint) widget->setToolTip(t(hint));
+    return widget;
+}
+
+QPushButton* button(const char* name, const char* caption, const char* hint = nullptr) {
+    return named(new QPushButton(t(caption)), name, hint);
+}
+
+QLabel* label(const char* text, QWidget* buddy = nullptr, bool bold = false) {
+    auto* l = new QLabel(t(text));
+    if (buddy) l->setBuddy(buddy);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QCheckBox* redCheckBox(const char* name, const char* caption) {
+    auto* box = named(new QCheckBox(t(caption)), name);
+    box->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
+    return box;
+}
+
+} // namespace
+
+QString TabPolaczenie::Caption() { return QStringLiteral("Polaczenie       "); }
+
+TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet1"));
+
+    // ---- connection ----
+    GroupBox1 = named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym")), "GroupBox1");
+    Port = named(new QComboBox, "Port",
+                 "Numer poru COM komputera do którego podłączony jest telefon programujący (zmiana powoduje "
+                 "rozłączenie aktywnego połączenia)");
+    Port->setEditable(true);
+    Port->setInsertPolicy(QComboBox::NoInsert);
+    // The analogue of COM1..COM24 until start-up lists the ports that exist.
+    for (int i = 0; i < 24; ++i) Port->addItem(QStringLiteral("/dev/ttyS%1").arg(i));
+    Port->setCurrentIndex(0);
+    Port->setMinimumContentsLength(14);
+    Port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    ComboBox1 = named(new QComboBox, "ComboBox1",
+                      "Ustal szybkość transmisji (zależna od modelu telefonu GSM - zmiana powoduje rozłączenie "
+                      "aktywnego połączenia)");
+    for (const char* rate : phone::kBaudTexts) ComboBox1->addItem(QString::fromLatin1(rate));
+    ComboBox1->setCurrentIndex(6);
+
+    CheckBox2 = redCheckBox("CheckBox2", "AUTO");
+    CheckBox2->setToolTip(t("Szybkość transmisji z komórką GSM - w przypadku gdy nie znasz prędkości zaznacz AUTO "
+                            "(niektóre modele telefonów GSM wymagają ustawienia jednej konkretnej szybkości "
+                            "transmisji)"));
+    DTR = redCheckBox("DTR", "DTR");
+    RTS = redCheckBox("RTS", "RTS");
+    ButtonInit = button("ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
+    ButtonInit->setDefault(true);
+    Button35 = button("Button35", "SMS", "Odczyt wiadomosci w telefonie (na karcie SIM)");
+    Button35->setEnabled(false);
+
+    auto* g1 = new QGridLayout(GroupBox1);
+    g1->addWidget(label("Numer portu COM:", Port), 0, 0);
+    g1->addWidget(Port, 0, 1, 1, 2);
+    g1->addWidget(label("Prędkosc transmisji:", ComboBox1), 1, 0);
+    g1->addWidget(ComboBox1, 1, 1);
+    g1->addWidget(CheckBox2, 1, 2);
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(DTR);
+    lines->addWidget(RTS);
+    lines->addStretch();
+    g1->addLayout(lines, 2, 0, 1, 3);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(ButtonInit);
+    actions->addWidget(Button35);
+    g1->addLayout(actions, 3, 0, 1, 3);
+
+    // ---- relay outputs ----
+    GroupBox10 = named(new QGroupBox(t("Wyjścia przekaźnikowe")), "GroupBox10");
+    Button27 = button("Button27", "Zalącz", "Zmiana stanu przekaźnika 1");
+    Button4 = button("Button4", "Wylącz", "Zmiana stanu przekaźnika 1");
+    Button1 = button("Button1", "Zalącz");
+    Button5 = button("Button5", "Wylącz", "Zmiana stanu przekaźnika 2");
+    auto* g10 = new QGridLayout(GroupBox10);
+    g10->addWidget(label("Wyjscie 1", nullptr, true), 0, 0);
+    g10->addWidget(Button27, 0, 1);
+    g10->addWidget(Button4, 0, 2);
+    g10->addWidget(label("Wyjscie 2", nullptr, true), 1, 0);
+    g10->addWidget(Button1, 1, 1);
+    g10->addWidget(Button5, 1, 2);
+
+    // ---- transmitter controls ----
+    GroupBox19 = named(new QGroupBox(t("Kontrola nadajnika")), "GroupBox19");
+    Button22 = button("Button22", "Status",
+                      "Zapytanie o status obiektu - informacja o stanie: zasilania, wejść, wyjść, czasie od ostatniego "
+                      "testu (kwadranse)");
+    ButtonTest = button("ButtonTest", "Test", "Wyzwolenie sygnału testowego z obiektu (resetuje czas testu okresowego)");
+    Resetuj = button("Resetuj", "Reset", "Reset nadajnika");
+    Button11 = button("Button11", "Pobudź wyj. 1", "Wysłanie komendy załączenia przekaźnika 1 na zaprogramowany czas");
+    Button10 = button("Button10", "Odczyt S/No.", "Odczyt numeru seryjnego (funkcja działa tylko w nadajnikach GPRS)");
+    Button2 = button("Button2", "Zmień PIN",
+                     "Zdalna zmiana kodu PIN karty SIM (funkcja działa w nadajnikach GPRS od wersji A7)");
+    Button3 = button("Button3", "Wyślij NUM");
+    Button12 = button("Button12", "Rejestracja", "Wymusza tryb automatycznej rejestracji numeru własnego");
+    auto* g19 = new QGridLayout(GroupBox19);
+    QPushButton* const controls[] = {Button22, ButtonTest, Resetuj, Button11, Button10, Button2, Button3, Button12};
+    for (int i = 0; i < 8; ++i) g19->addWidget(controls[i], i / 2, i % 2);
+
+    // ---- free-text SMS ----
+    GroupBox20 = named(new QGroupBox(t("Wyślij dowolny SMS")), "GroupBox20");
+    TRESC = named(new QLineEdit, "TRESC");
+    TRESC->setMaxLength(160);
+    TRESC->setAccessibleName(t("Treść SMS"));
+    SMS = button("SMS", "Wyślij");
+    Raport = named(new QCheckBox(t("Włącz raport dostarczenia")), "Raport");
+    Raport->setVisible(false);
+    auto* g20 = new QGridLayout(GroupBox20);
+    g20->addWidget(TRESC, 0, 0);
+    g20->addWidget(SMS, 0, 1);
+    g20->addWidget(Raport, 1, 0, 1, 2);
+
+    // The lower left stays free: the object-number group lies over it on every tab.
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(GroupBox1, 0, 0, 1, 2);
+    grid->addWidget(GroupBox10, 1, 0);
+    grid->addWidget(GroupBox19, 1, 1, 2, 1);
+    grid->addWidget(GroupBox20, 3, 1);
+    grid->setRowStretch(2, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+} // namespace app

@@ -1,0 +1,84 @@
+// TForm1, the main window. This first version holds the connection tab, the object number and the
+// four-panel status bar; the other tabs join PageControl1 as widgets of their own.
+// The phone link (serial component, timers, dialogue state) lives outside the window; the window
+// is its LinkView and forwards its controls' events to it.
+#pragma once
+
+#include "prompter.h"
+#include "simulator.h"
+#include "tab_polaczenie.h"
+
+#include "phone/phone_link.h"
+
+#include <QMainWindow>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QTabWidget;
+
+namespace app {
+
+class TForm1 : public QMainWindow, public phone::LinkView {
+public:
+    // `timing` shortens the protocol's waits in tests; `sysClassTty` is where the ports are listed.
+    explicit TForm1(phone::Timing timing = {}, const std::string& sysClassTty = "/sys/class/tty");
+    ~TForm1() override;
+
+    // The caption base.
+    static QString TitleText();
+
+    // Replaces the message boxes (tests answer them); nullptr restores Qt's own.
+    void SetPrompter(Prompter* prompter);
+
+    phone::PhoneLink& Link() { return link_; }
+    BuiltInSimulator& Simulator() { return simulator_; }
+
+    // Controls.
+    QTabWidget* PageControl1;
+    TabPolaczenie* TabSheet1;
+    QGroupBox* GroupBox2;
+    QLineEdit* MaskEdit2;
+    QStatusBar* StatusBar1;
+
+    // Handlers that are the window's own.
+    void FormCreate(const std::string& sysClassTty);
+    void SMSClick();
+    void AppException(std::exception_ptr error);
+
+    // LinkView.
+    void SetPanel(int index, const QString& text) override;
+    QString Panel(int index) const override;
+    void SetFormEnabled(bool enabled) override;
+    void SetControlEnabled(phone::Control control, bool enabled) override;
+    phone::ConnectionChoice Connection() const override;
+    void SelectBaud(int index) override;
+    void SetPortItems(const QStringList& items) override;
+    QString ObjectNumber() const override;
+    bool DeliveryReport() const override;
+    void ShowMessage(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+    bool AskYesNo(const QString& title, const QString& text) override;
+    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Connects a control's signal to a handler; an error that escapes it reaches AppException.
+    template <class Sender, class Signal> void on(Sender* sender, Signal signal, std::function<void()> handler);
+    void placeObjectGroup();
+
+    BuiltInSimulator simulator_; // outlives the link, which may be connected to it
+    phone::PhoneLink link_;
+    MessageBoxes boxes_;
+    Prompter* prompter_;
+    QLabel* panels_[4];
+};
+
+} // namespace app

@@ -1,0 +1,191 @@
+#include "app/tform1.h"
+
+#include "serial/app_error.h"
+#include "sim/sim_phone.h"
+
+#include "qt_test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::WaitUntil;
+
+// Answers every box from a script and records what it was shown.
+class ScriptedPrompter : public app::Prompter {
+public:
+    void Message(const QString& text) override { messages.push_back(text.toStdString()); }
+    void Information(const QString& text) override { informations.push_back(text.toStdString()); }
+    bool Question(const QString&, const QString&) override { return false; }
+    void MessageWindow(const QString& sender, const QString&, const QString& text) override {
+        windows.push_back(sender.toStdString() + ": " + text.toStdString());
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> informations;
+    std::vector<std::string> windows;
+};
+
+phone::Timing FastTiming() {
+    phone::Timing t;
+    t.answerTimeoutMs = 2000;
+    t.sendGuardMs = 300;
+    t.sliceMs = 1;
+    t.probeFailPauseMs = 1;
+    return t;
+}
+
+class TForm1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_app";
+            static char* argv[] = {name, nullptr};
+            static QApplication application(argc, argv);
+        }
+    }
+    void SetUp() override {
+        form = std::make_unique<app::TForm1>(FastTiming());
+        form->SetPrompter(&prompter);
+        tab = form->TabSheet1;
+    }
+    void TearDown() override { form.reset(); }
+
+    template <class W> W* Find(const char* name) { return form->findChild<W*>(QString::fromLatin1(name)); }
+    std::string Panel(int i) { return form->Panel(i).toStdString(); }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<app::TForm1> form;
+    app::TabPolaczenie* tab = nullptr;
+};
+
+TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0"));
+    ASSERT_EQ(form->PageControl1->count(), 1);
+    EXPECT_EQ(form->PageControl1->tabText(0), "Polaczenie       ");
+    for (const char* name : {"GroupBox1", "GroupBox10", "GroupBox19", "GroupBox20", "GroupBox2"})
+        EXPECT_NE(Find<QGroupBox>(name), nullptr) << name;
+    for (const char* name : {"ButtonInit", "Button35", "Button27", "Button4", "Button1", "Button5", "Button22",
+                             "ButtonTest", "Resetuj", "Button11", "Button10", "Button2", "Button3", "Button12", "SMS"})
+        EXPECT_NE(Find<QPushButton>(name), nullptr) << name;
+    EXPECT_EQ(Find<QGroupBox>("GroupBox20")->title(), QString::fromUtf8("Wyślij dowolny SMS"));
+    EXPECT_EQ(Find<QPushButton>("ButtonInit")->text(), QString::fromUtf8("Połącz"));
+    EXPECT_EQ(Find<QPushButton>("SMS")->text(), QString::fromUtf8("Wyślij"));
+    EXPECT_FALSE(Find<QPushButton>("Button35")->isEnabled());
+
+    const auto* baud = Find<QComboBox>("ComboBox1");
+    ASSERT_EQ(baud->count(), 13);
+    EXPECT_FALSE(baud->isEditable());
+    EXPECT_EQ(baud->itemText(0), "110");
+    EXPECT_EQ(baud->itemText(12), "115200");
+    EXPECT_EQ(baud->currentText(), "9600");
+    const auto* port = Find<QComboBox>("Port");
+    EXPECT_TRUE(port->isEditable());
+    EXPECT_EQ(port->currentIndex(), 0);
+    EXPECT_EQ(port->itemText(port->count() - 1), "SYMULATOR");
+    for (const char* name : {"CheckBox2", "DTR", "RTS"}) EXPECT_FALSE(Find<QCheckBox>(name)->isChecked()) << name;
+    EXPECT_EQ(Find<QLineEdit>("TRESC")->maxLength(), 160);
+    EXPECT_TRUE(Find<QCheckBox>("Raport")->isHidden());
+    EXPECT_EQ(Find<QLineEdit>("MaskEdit2")->text(), "+48000000000");
+
+    ASSERT_NE(Find<QStatusBar>("StatusBar1"), nullptr);
+    EXPECT_EQ(Panel(0), "Rozłączony...! Ustaw parametry połączenia i połącz!");
+    EXPECT_EQ(Panel(1), "COM zamknięty");
+    EXPECT_EQ(Panel(3), "");
+}
+
+TEST_F(TForm1Test, ObjectNumberKeepsPlus48AndNineDigits) {
+    QLineEdit* edit = form->MaskEdit2;
+    edit->selectAll();
+    QTest::keyClicks(edit, "5006007001234");
+    EXPECT_EQ(edit->text(), "+48500600700");
+    EXPECT_EQ(form->ObjectNumber(), "+48500600700");
+}
+
+TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
+    tab->Port->setCurrentIndex(tab->Port->count() - 1);
+    tab->ButtonInit->click();
+    EXPECT_EQ(Panel(0), "Połączony... wpisz numer obiektu i wybierz funkcję!");
+    EXPECT_EQ(Panel(1), "COM otwarty");
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(tab->ButtonInit->isEnabled());
+    EXPECT_TRUE(tab->Button35->isEnabled());
+    EXPECT_FALSE(tab->CheckBox2->isEnabled());
+
+    tab->TRESC->setText(QString::fromUtf8("Ala ma kota"));
+    tab->SMS->click();
+    EXPECT_FALSE(form->isEnabled()); // until the send guard
+    EXPECT_EQ(Panel(3), " Ala ma kota");
+    sim::SimPhone* phone = form->Simulator().Phone();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
+    EXPECT_EQ(phone->Sent()[0].text, "Ala ma kota");
+    EXPECT_EQ(phone->Sent()[0].destination, "+48000000000");
+    ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
+    // The simulated module answers with the same text, which comes back as a new message.
+    ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
+    EXPECT_EQ(prompter.windows[0], "+48000000000: Ala ma kota");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(TForm1Test, TypedDevicePathConnects) {
+    sim::SimPhone phone;
+    tab->Port->lineEdit()->selectAll();
+    QTest::keyClicks(tab->Port->lineEdit(), QString::fromStdString(phone.DevicePath()));
+    tab->ButtonInit->click();
+    EXPECT_EQ(Panel(0), "Połączony... wpisz numer obiektu i wybierz funkcję!");
+    EXPECT_EQ(phone.Commands().front(), "AT+IFC=0,0");
+    EXPECT_EQ(phone.Commands().back(), "AT+CPMS=\"SM\"");
+
+    // Picking another port disconnects.
+    tab->Port->setCurrentIndex(0);
+    emit tab->Port->activated(0);
+    EXPECT_EQ(Panel(0), "Rozłączony...!");
+    EXPECT_EQ(Panel(1), "Naciśnij \"Połącz\" ...");
+    EXPECT_TRUE(tab->ButtonInit->isEnabled());
+    EXPECT_FALSE(tab->Button35->isEnabled());
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(TForm1Test, ATypedPathThatCannotBeOpenedIsShownAndTheWindowStaysUsable) {
+    tab->Port->lineEdit()->selectAll();
+    QTest::keyClicks(tab->Port->lineEdit(), "/dev/trx1-no-such-port");
+    tab->ButtonInit->click();
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Invalid port number (/dev/trx1-no-such-port)"});
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(tab->ButtonInit->isEnabled());
+}
+
+TEST_F(TForm1Test, ThePhoneVanishingIsShownOnceAndLeavesTheWindowUsable) {
+    tab->Port->setCurrentIndex(tab->Port->count() - 1);
+    tab->ButtonInit->click();
+    ASSERT_EQ(Panel(0), "Połączony... wpisz numer obiektu i wybierz funkcję!");
+    form->Simulator().Phone()->Vanish();
+    ASSERT_TRUE(WaitUntil([&] { return !prompter.messages.empty(); }));
+    testing_support::PumpFor(20);
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Read error (5), Input/output error"});
+    EXPECT_EQ(Panel(1), "COM zamknięty");
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(tab->ButtonInit->isEnabled());
+    EXPECT_FALSE(form->Link().VaComm1.IsOpen());
+}
+
+TEST_F(TForm1Test, AutoBoxDisablesTheRateList) {
+    tab->CheckBox2->click();
+    EXPECT_FALSE(tab->ComboBox1->isEnabled());
+    tab->CheckBox2->click();
+    EXPECT_TRUE(tab->ComboBox1->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The phone link under test: a scripted main window, the simulated phone on a real
+// pseudo-terminal, and short protocol waits.
+#pragma once
+
+#include "phone/phone_link.h"
+#include "serial/app_error.h"
+#include "sim/sim_phone.h"
+
+#include "qt_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Records what the phone link shows and answers its questions from a script.
+class ScriptedView : public phone::LinkView {
+public:
+    void SetPanel(int index, const QString& text) override {
+        panels[index] = text;
+        if (index == 0) panel0History.push_back(text.toStdString());
+    }
+    QString Panel(int index) const override { return panels[index]; }
+    void SetFormEnabled(bool enabled) override { formEnabled = enabled; }
+    void SetControlEnabled(phone::Control control, bool enabled) override { controls[control] = enabled; }
+    phone::ConnectionChoice Connection() const override { return choice; }
+    void SelectBaud(int index) override {
+        choice.baudIndex = index;
+        baudsShown.push_back(index);
+    }
+    void SetPortItems(const QStringList& items) override { portItems = items; }
+    QString ObjectNumber() const override { return objectNumber; }
+    bool DeliveryReport() const override { return report; }
+    void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
+    void ShowInformation(const QString& text) override { informations.push_back(text.toStdString()); }
+    bool AskYesNo(const QString&, const QString&) override {
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override {
+        windows.push_back({sender.toStdString(), time.toStdString(), text.toStdString()});
+        // The window is modal: whatever the test does here happens while it is open.
+        if (whileWindowOpen) {
+            auto action = std::move(whileWindowOpen);
+            whileWindowOpen = nullptr;
+            action();
+        }
+    }
+
+    bool Enabled(phone::Control c) const {
+        const auto it = controls.find(c);
+        return it != controls.end() && it->second;
+    }
+    bool Shown(const std::string& panel0) const {
+        return std::find(panel0History.begin(), panel0History.end(), panel0) != panel0History.end();
+    }
+
+    struct Window {
+        std::string sender;
+        std::string time;
+        std::string text;
+    };
+
+    QString panels[4];
+    std::vector<std::string> panel0History;
+    bool formEnabled = true;
+    std::map<phone::Control, bool> controls{
+        {phone::Control::ButtonInit, true}, {phone::Control::CheckBox2, true}, {phone::Control::DTR, true},
+        {phone::Control::RTS, true},        {phone::Control::ComboBox1, true}, {phone::Control::Button31, false},
+        {phone::Control::Button34, false},  {phone::Control::Button35, false},
+    };
+    phone::ConnectionChoice choice;
+    std::vector<int> baudsShown;
+    QStringList portItems{"COM1"};
+    QString objectNumber = "+48000000000";
+    bool report = false;
+    std::vector<std::string> messages;
+    std::vector<std::string> informations;
+    std::deque<bool> answers;
+    std::vector<Window> windows;
+    std::function<void()> whileWindowOpen;
+};
+
+// Waits short enough for tests, long enough that a phone that answers is never taken for a silent one.
+inline phone::Timing FastTiming(int answerTimeoutMs = 2000) {
+    phone::Timing t;
+    t.answerTimeoutMs = answerTimeoutMs;
+    t.sendGuardMs = 500;
+    t.sliceMs = 1;
+    t.probeFailPauseMs = 1;
+    t.promptTimeoutMs = 5000;
+    return t;
+}
+
+class PhoneLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        Start();
+    }
+    void TearDown() override {
+        link.reset();
+        serial::SetAppExceptionHandler(nullptr);
+    }
+
+    // A new phone (with `options` and `faults`) and a new link (with `timing`).
+    void Start(sim::PhoneOptions options = {}, sim::Faults faults = {}, phone::Timing timing = FastTiming()) {
+        link.reset();
+        phone = std::make_unique<sim::SimPhone>(std::make_unique<sim::EchoModule>(), std::move(options));
+        phone->SetFaults(std::move(faults));
+        link = std::make_unique<phone::PhoneLink>(view, timing);
+        link->StartSimulator = [this] { return phone->DevicePath(); };
+        serial::SetAppExceptionHandler([this](std::exception_ptr e) { link->AppException(e); });
+        view.choice.port = QString::fromStdString(phone->DevicePath());
+    }
+
+    // Runs an action as the window's handlers do: an escaping error goes to AppException.
+    void Run(const std::function<void()>& action) { serial::Guarded(action); }
+
+    void Connect() {
+        Run([this] { link->ButtonInitClick(); });
+        ASSERT_EQ(view.Panel(0).toStdString(), phone::texts::kConnected);
+        received_ = phone->Received().size();
+    }
+
+    // What the program wrote to the phone since Connect (or since the last call).
+    std::string Written() {
+        const std::string all = phone->Received();
+        const std::string fresh = all.substr(std::min(received_, all.size()));
+        received_ = all.size();
+        return fresh;
+    }
+
+    bool WaitForWritten(const std::string& text) {
+        return WaitUntil([&] { return phone->Received().find(text, received_) != std::string::npos; });
+    }
+
+    ScriptedView view;
+    std::unique_ptr<sim::SimPhone> phone;
+    std::unique_ptr<phone::PhoneLink> link;
+    std::size_t received_ = 0;
+};
+
+} // namespace testing_support
