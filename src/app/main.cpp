@@ -1,3 +1,4 @@
+#include "texts.h"
 #include "tform1.h"
 
 #include "serial/app_error.h"
@@ -26,7 +27,7 @@ public:
 int main(int argc, char** argv) {
     Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("trx1prog"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8("Zelvan programator modułów TRX1/GPRS v3.0"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(app::texts::kApplicationTitle));
     app::TForm1 form;
     form.show();
     return QApplication::exec();

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace app {
 
+enum class FileDialog { Open, Save };
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -19,6 +21,10 @@ public:
     virtual bool Question(const QString& title, const QString& text) = 0;
     // The incoming-message window, modal.
     virtual void MessageWindow(const QString& sender, const QString& time, const QString& text) = 0;
+    // The open or save file dialog in `directory` with `filter` ("TRX1|*.gsm|VADU-D|*.gs1|..."), entry
+    // `filterIndex` (from 1) chosen; the chosen file's path, or an empty text when cancelled.
+    virtual QString FileName(FileDialog dialog, const QString& directory, const QString& filter,
+                             int filterIndex) = 0;
 };
 
 // Qt's message boxes, modal over `parent`.
@@ -29,6 +35,8 @@ public:
     void Information(const QString& text) override;
     bool Question(const QString& title, const QString& text) override;
     void MessageWindow(const QString& sender, const QString& time, const QString& text) override;
+    QString FileName(FileDialog dialog, const QString& directory, const QString& filter,
+                     int filterIndex) override;
 
 private:
     QWidget* parent_;

@@ -1,13 +1,23 @@
 #include "tform1.h"
 
-#include "serial/app_error.h"
+#include "storage.h"
+#include "texts.h"
 
+#include "menu.h"
+#include "serial/app_error.h"
+#include "widgets/maskedit.h"
+#include "widgets/pages.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,25 +30,17 @@ QString t(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-constexpr int kClientWidth = 592;
-constexpr int kClientHeight = 523;
+// The client area of the layout; the window grows where the fonts of a Linux desktop need more room.
+constexpr QSize kClientSize(592, 523);
 
 // Panel widths of the status bar, as least widths: the panels grow with their texts and panel 0
 // takes what the others leave, so that nothing is cut off with the wider fonts of Linux desktops.
 constexpr int kPanelWidths[4] = {300, 85, 55, 50};
 
-const char* const kLinesHint =
-    "Gdy brak informacji o ustawieniach DTR i RTS należy doświadczalnie ustalić\r\nwłaściwe ustawienia w "
-    "kolejności:\r\nDTR - niezaznaczone; RTS - niezaznaczone;\r\nDTR - niezaznaczone; RTS - "
-    "zaznaczone;\r\nDTR - "
-    "zaznaczone; RTS - niezaznaczone;\r\nDTR - zaznaczone; RTS - zaznaczone;\r\nW przypadku niewłaściwego "
-    "ustawienia "
-    "telefon GSM nie zostanie poprawnie wykryty";
-
 } // namespace
 
 QString TForm1::TitleText() {
-    return t("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0");
+    return t(texts::kTitleText);
 }
 
 template <class Sender, class Signal>
@@ -50,6 +52,11 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     : link_(*this, timing), boxes_(this), prompter_(&boxes_) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(TitleText());
+    // The layout's 8-point font, in the desktop's own family; set first, so that every control is
+    // measured in it.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -62,25 +69,10 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     setCentralWidget(central);
 
     // Over the lower left of the page control, visible on every tab.
-    GroupBox2 = new QGroupBox(t("Dane obiektu"), central);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setToolTip(
-        t("Numer programowanego obiektu; sprawdzenie statusu obiektu; wyzwolenie sygnału testu "
-          "okresowego;"));
-    GroupBox2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; background: #c0c0c0; }"));
-    MaskEdit2 = new QLineEdit;
-    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    MaskEdit2->setToolTip(t("Wstaw numer telefonu obiektu"));
-    // "+48" and nine required digits, blanks shown as "_".
-    MaskEdit2->setInputMask(QStringLiteral("+48999999999;_"));
-    MaskEdit2->setText(QStringLiteral("+48000000000"));
-    MaskEdit2->setStyleSheet(QStringLiteral("font-weight: normal;"));
-    auto* objectLabel = new QLabel(t("Numer tel.\nobiektu:"));
-    objectLabel->setBuddy(MaskEdit2);
-    objectLabel->setStyleSheet(QStringLiteral("font-weight: normal;"));
-    auto* g2 = new QHBoxLayout(GroupBox2);
-    g2->addWidget(objectLabel);
-    g2->addWidget(MaskEdit2);
+    GroupBox2 = new widgets::ObjectGroup(central);
+    MaskEdit2 = GroupBox2->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2"));
+    widgets::addConfigurationPages(PageControl1);
+    buildMainMenu(menuBar());
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -100,7 +92,14 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
             StatusBar1->addPermanentWidget(panels_[i]);
     }
     setStatusBar(StatusBar1);
-    setFixedSize(kClientWidth, kClientHeight);
+    // A fixed single border with a minimise box and no maximise box, in the middle of the desktop.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(kClientSize));
+    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    // The tabs' slots keep the object group's place free on every tab.
+    for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
+        slot->setFixedSize(GroupBox2->sizeHint());
 
     TabPolaczenie* tab = TabSheet1;
     on(tab->Port, &QComboBox::activated, [this] {
@@ -118,6 +117,10 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
     link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
+    const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
+    configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
+    commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
     FormCreate(sysClassTty);
 }
 
@@ -129,12 +132,28 @@ void TForm1::FormCreate(const std::string& sysClassTty) {
     link_.SzukajComy(sysClassTty);
     TabSheet1->Port->setCurrentIndex(0);
     serial::SetAppExceptionHandler([this](std::exception_ptr error) { AppException(error); });
+    if (const auto settings = loadSettings()) applySettings(this, *settings);
     link_.VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(TabSheet1->ComboBox1->currentIndex()));
-    SetPanel(0, t("Rozłączony...! Ustaw parametry połączenia i połącz!"));
-    SetPanel(1, t(phone::texts::kPortClosed));
-    TabSheet1->DTR->setToolTip(t(kLinesHint));
-    TabSheet1->RTS->setToolTip(t(kLinesHint));
-    SetPanel(3, QString());
+    qApp->installEventFilter(&hintPause_);
+    startConfiguration(this, *configurator_, *this);
+}
+
+void TForm1::FormDestroy() {
+    finishConfiguration(this, *configurator_);
+    link_.VaComm1.Close();
+    try {
+        saveSettings(collectSettings(this));
+    } catch (const FileError& e) {
+        ShowMessage(t(texts::kCannotSave) + u'\n' + e.path() + u'\n' + e.reason());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!destroyed_) {
+        destroyed_ = true;
+        serial::Guarded([this] { FormDestroy(); });
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::SMSClick() {
@@ -155,7 +174,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::placeObjectGroup() {
-    const QSize size = GroupBox2->sizeHint().expandedTo(QSize(250, 0));
+    // The same place on every tab; the configuration tabs keep a slot of its size free there.
+    const QSize size = GroupBox2->sizeHint();
     const QRect pages = PageControl1->geometry();
     GroupBox2->setGeometry(pages.left() + 8, pages.bottom() - size.height() - 8, size.width(), size.height());
     GroupBox2->raise();
@@ -227,7 +247,7 @@ void TForm1::SetPortItems(const QStringList& items) {
 }
 
 QString TForm1::ObjectNumber() const {
-    return MaskEdit2->text();
+    return MaskEdit2->maskedText();
 }
 
 bool TForm1::DeliveryReport() const {
@@ -248,6 +268,13 @@ bool TForm1::AskYesNo(const QString& title, const QString& text) {
 
 void TForm1::ShowMessageWindow(const QString& sender, const QString& time, const QString& text) {
     prompter_->MessageWindow(sender, time, text);
+}
+
+std::optional<QString> TForm1::AskFileName(FileDialog dialog, const QString& directory, const QString& filter,
+                                           int filterIndex) {
+    const QString path = prompter_->FileName(dialog, directory, filter, filterIndex);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
 }
 
 } // namespace app

@@ -1,12 +1,17 @@
-// TForm1, the main window. This first version holds the connection tab, the object number and the
-// four-panel status bar; the other tabs join PageControl1 as widgets of their own.
-// The phone link (serial component, timers, dialogue state) lives outside the window; the window
-// is its LinkView and forwards its controls' events to it.
+// TForm1, the main window: the connection tab, the configuration tabs, the object number, the menu
+// and the four-panel status bar. The phone link (serial component, timers, dialogue state) lives
+// outside the window; the window is its LinkView and forwards its controls' events to it. The
+// configuration side (variants, files, programming, commands) lives in Configurator and Commands,
+// which reach the controls by name.
 #pragma once
 
+#include "commands.h"
+#include "configurator.h"
 #include "prompter.h"
 #include "simulator.h"
+#include "startup.h"
 #include "tab_polaczenie.h"
+#include "window_view.h"
 
 #include "phone/phone_link.h"
 
@@ -22,9 +27,13 @@ class QLineEdit;
 class QStatusBar;
 class QTabWidget;
 
+namespace widgets {
+class MaskEdit;
+}
+
 namespace app {
 
-class TForm1 : public QMainWindow, public phone::LinkView {
+class TForm1 : public QMainWindow, public WindowView {
 public:
     // `timing` shortens the protocol's waits in tests; `sysClassTty` is where the ports are listed.
     explicit TForm1(phone::Timing timing = {}, const std::string& sysClassTty = "/sys/class/tty");
@@ -38,16 +47,20 @@ public:
 
     phone::PhoneLink& Link() { return link_; }
     BuiltInSimulator& Simulator() { return simulator_; }
+    Configurator& Configuration() { return *configurator_; }
+    Commands& CommandButtons() { return *commands_; }
 
     // Controls.
     QTabWidget* PageControl1;
     TabPolaczenie* TabSheet1;
     QGroupBox* GroupBox2;
-    QLineEdit* MaskEdit2;
+    widgets::MaskEdit* MaskEdit2;
     QStatusBar* StatusBar1;
 
     // Handlers that are the window's own.
     void FormCreate(const std::string& sysClassTty);
+    // Runs once, when the window is closed: the default file and config.ini are written.
+    void FormDestroy();
     void SMSClick();
     void AppException(std::exception_ptr error);
 
@@ -65,9 +78,12 @@ public:
     void ShowInformation(const QString& text) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override;
+    std::optional<QString> AskFileName(FileDialog dialog, const QString& directory, const QString& filter,
+                                       int filterIndex) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Connects a control's signal to a handler; an error that escapes it reaches AppException.
@@ -80,6 +96,10 @@ private:
     MessageBoxes boxes_;
     Prompter* prompter_;
     QLabel* panels_[4];
+    std::unique_ptr<Configurator> configurator_;
+    std::unique_ptr<Commands> commands_;
+    HintPause hintPause_;
+    bool destroyed_ = false;
 };
 
 } // namespace app

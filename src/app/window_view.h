@@ -3,14 +3,14 @@
 // is shown in one place and a test can answer them. The controls themselves are reached by name.
 #pragma once
 
+#include "prompter.h"
+
 #include "phone/view.h"
 
 #include <QString>
 #include <optional>
 
 namespace app {
-
-enum class FileDialog { Open, Save };
 
 class WindowView : public phone::LinkView {
 public:

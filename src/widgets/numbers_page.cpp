@@ -109,10 +109,11 @@ ObjectGroup::ObjectGroup(QWidget* parent) : QGroupBox(QStringLiteral("Dane obiek
 }
 
 void addConfigurationPages(QTabWidget* pages) {
-    pages->addTab(new NumbersPage, QString::fromUtf8(kNumbersCaption));
-    pages->addTab(new SmsClipPage, QString::fromUtf8(kSmsClipCaption));
-    pages->addTab(new GprsPage, QString::fromUtf8(kGprsCaption));
-    const int extra = pages->addTab(new ExtraGprsPage, QString::fromUtf8(kExtraGprsCaption));
+    // Made inside the page control, so that they are measured in the window's font.
+    pages->addTab(new NumbersPage(pages), QString::fromUtf8(kNumbersCaption));
+    pages->addTab(new SmsClipPage(pages), QString::fromUtf8(kSmsClipCaption));
+    pages->addTab(new GprsPage(pages), QString::fromUtf8(kGprsCaption));
+    const int extra = pages->addTab(new ExtraGprsPage(pages), QString::fromUtf8(kExtraGprsCaption));
     pages->setTabVisible(extra, false);
 }
 

@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "widgets/maskedit.h"
 
 #include "serial/app_error.h"
 #include "sim/sim_phone.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ public:
     void MessageWindow(const QString& sender, const QString&, const QString& text) override {
         windows.push_back(sender.toStdString() + ": " + text.toStdString());
     }
+    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     std::vector<std::string> messages;
     std::vector<std::string> informations;
     std::vector<std::string> windows;
@@ -56,6 +59,9 @@ protected:
         }
     }
     void SetUp() override {
+        // The window reads and writes its files in the configuration folder: a fresh one per test.
+        ASSERT_TRUE(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         form = std::make_unique<app::TForm1>(FastTiming());
         form->SetPrompter(&prompter);
         tab = form->TabSheet1;
@@ -65,6 +71,7 @@ protected:
     template <class W> W* Find(const char* name) { return form->findChild<W*>(QString::fromLatin1(name)); }
     std::string Panel(int i) { return form->Panel(i).toStdString(); }
 
+    QTemporaryDir configHome;
     ScriptedPrompter prompter;
     std::unique_ptr<app::TForm1> form;
     app::TabPolaczenie* tab = nullptr;
@@ -72,8 +79,9 @@ protected:
 
 TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0"));
-    ASSERT_EQ(form->PageControl1->count(), 1);
+    ASSERT_EQ(form->PageControl1->count(), 5);
     EXPECT_EQ(form->PageControl1->tabText(0), "Polaczenie       ");
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     for (const char* name : {"GroupBox1", "GroupBox10", "GroupBox19", "GroupBox20", "GroupBox2"})
         EXPECT_NE(Find<QGroupBox>(name), nullptr) << name;
     for (const char* name :
