@@ -4,9 +4,6 @@
 #include "layout.h"
 #include "values.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace module {
 
 namespace {
@@ -79,12 +76,15 @@ void writeGprs(Image& image, const ModuleConfig& c, Variant variant) {
     for (const PhoneSlot& s : kPhoneSlots)
         if (holds(kGprsPart, s.offset)) putDigits(image, s.offset, slotDigits(c, s));
 
+    // Bits 3, 1 and 0 of the Contact ID flags are always set; the line and SMS Contact ID flags reach
+    // a VADU-D module only, the others go as they stand whatever the variant.
     const bool vaduD = variant == Variant::VaduD;
     put(image, kContactIdFlags,
         bit(c.checked("Linia") && vaduD, kBitLineFailure) |
             bit(c.checked("CIDgsm") && vaduD, kBitSmsContactId) |
             bit(c.checked("CIDpot"), kBitConfirmedContactId) | bit(!c.checked("CID"), kBitNoGprsContactId) |
             0x08 | bit(!vaduD, kBitNotVaduD) | 0x03);
+    // Bit 5 is always set, and the protocol always goes as UDP: the hidden radio pair is not sent.
     put(image, kGprsFlags,
         bit(c.checked("CheckBox5"), kBitGprsBlocked) | 0x20 | bit(true, kBitUdp) |
             bit(c.checked("CheckBox6"), kBitTestAfterLogout));
@@ -99,7 +99,7 @@ void writeGprs(Image& image, const ModuleConfig& c, Variant variant) {
 
     // Twelve half-bytes: the dialler number's digits and an F fill; a module other than VADU-D gets
     // a fixed number there.
-    std::string dialler = vaduD ? digitsOf(c.text("centrala"), 12) : std::string("111111");
+    const std::string dialler = vaduD ? digitsOf(c.text("centrala"), 12) : std::string("111111");
     for (std::size_t i = 0; i < 12; i += 2) {
         const auto half = [&](std::size_t n) { return n < dialler.size() ? dialler[n] - '0' : 0xF; };
         put(image, kDiallerNumber + static_cast<int>(i / 2), half(i) << 4 | half(i + 1));
