@@ -4,6 +4,8 @@
 #include "layout.h"
 #include "values.h"
 
+#include "pdu/numbers.h"
+
 namespace module {
 
 namespace {
@@ -218,6 +220,27 @@ std::string programmingMessage(ModuleConfig& config, Variant variant, Message m)
     Image image = imageTemplate();
     writeMessageFields(image, m, config, variant);
     return messageText(image, m);
+}
+
+std::optional<Message> storeProgrammingMessage(Image& image, std::string_view text) {
+    for (const Message m : {Message::Zap1, Message::Zap2, Message::Zan3, Message::Zad3}) {
+        if (!text.starts_with(messageHead(m))) continue;
+        const Range part = partOf(m);
+        const std::string_view hex = text.substr(messageHead(m).size());
+        if (hex.size() < static_cast<std::size_t>(part.count) * 2) return std::nullopt;
+        Image stored = image;
+        try {
+            for (int i = 0; i < part.count; ++i)
+                put(stored, part.first + i,
+                    pdu::Znak_na_Cyfra(hex[2 * static_cast<std::size_t>(i)]) * 16 +
+                        pdu::Znak_na_Cyfra(hex[2 * static_cast<std::size_t>(i) + 1]));
+        } catch (const pdu::ConversionError&) {
+            return std::nullopt;
+        }
+        image = stored;
+        return m;
+    }
+    return std::nullopt;
 }
 
 } // namespace module
