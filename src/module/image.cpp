@@ -4,8 +4,7 @@
 #include "layout.h"
 #include "values.h"
 
-#include <algorithm>
-#include <cctype>
+#include "pdu/numbers.h"
 
 namespace module {
 
@@ -79,12 +78,15 @@ void writeGprs(Image& image, const ModuleConfig& c, Variant variant) {
     for (const PhoneSlot& s : kPhoneSlots)
         if (holds(kGprsPart, s.offset)) putDigits(image, s.offset, slotDigits(c, s));
 
+    // Bits 3, 1 and 0 of the Contact ID flags are always set; the line and SMS Contact ID flags reach
+    // a VADU-D module only, the others go as they stand whatever the variant.
     const bool vaduD = variant == Variant::VaduD;
     put(image, kContactIdFlags,
         bit(c.checked("Linia") && vaduD, kBitLineFailure) |
             bit(c.checked("CIDgsm") && vaduD, kBitSmsContactId) |
             bit(c.checked("CIDpot"), kBitConfirmedContactId) | bit(!c.checked("CID"), kBitNoGprsContactId) |
             0x08 | bit(!vaduD, kBitNotVaduD) | 0x03);
+    // Bit 5 is always set, and the protocol always goes as UDP: the hidden radio pair is not sent.
     put(image, kGprsFlags,
         bit(c.checked("CheckBox5"), kBitGprsBlocked) | 0x20 | bit(true, kBitUdp) |
             bit(c.checked("CheckBox6"), kBitTestAfterLogout));
@@ -99,7 +101,7 @@ void writeGprs(Image& image, const ModuleConfig& c, Variant variant) {
 
     // Twelve half-bytes: the dialler number's digits and an F fill; a module other than VADU-D gets
     // a fixed number there.
-    std::string dialler = vaduD ? digitsOf(c.text("centrala"), 12) : std::string("111111");
+    const std::string dialler = vaduD ? digitsOf(c.text("centrala"), 12) : std::string("111111");
     for (std::size_t i = 0; i < 12; i += 2) {
         const auto half = [&](std::size_t n) { return n < dialler.size() ? dialler[n] - '0' : 0xF; };
         put(image, kDiallerNumber + static_cast<int>(i / 2), half(i) << 4 | half(i + 1));
@@ -218,6 +220,27 @@ std::string programmingMessage(ModuleConfig& config, Variant variant, Message m)
     Image image = imageTemplate();
     writeMessageFields(image, m, config, variant);
     return messageText(image, m);
+}
+
+std::optional<Message> storeProgrammingMessage(Image& image, std::string_view text) {
+    for (const Message m : {Message::Zap1, Message::Zap2, Message::Zan3, Message::Zad3}) {
+        if (!text.starts_with(messageHead(m))) continue;
+        const Range part = partOf(m);
+        const std::string_view hex = text.substr(messageHead(m).size());
+        if (hex.size() < static_cast<std::size_t>(part.count) * 2) return std::nullopt;
+        Image stored = image;
+        try {
+            for (int i = 0; i < part.count; ++i)
+                put(stored, part.first + i,
+                    pdu::Znak_na_Cyfra(hex[2 * static_cast<std::size_t>(i)]) * 16 +
+                        pdu::Znak_na_Cyfra(hex[2 * static_cast<std::size_t>(i) + 1]));
+        } catch (const pdu::ConversionError&) {
+            return std::nullopt;
+        }
+        image = stored;
+        return m;
+    }
+    return std::nullopt;
 }
 
 } // namespace module

@@ -42,6 +42,11 @@ std::string messageText(const Image& image, Message m);
 // and the window shows it so: RadioButton7 becomes checked in `config`, whatever is sent.
 std::string programmingMessage(ModuleConfig& config, Variant variant, Message m);
 
+// What a module does with a programming message it receives: the bytes the message carries are
+// stored into `image` at their place. Returns the message, or nothing (and leaves `image` alone) for
+// a text that is not a whole programming message of hex digits.
+std::optional<Message> storeProgrammingMessage(Image& image, std::string_view text);
+
 // Upper-case hex of `count` image bytes from `first`.
 std::string imageHex(const Image& image, int first, int count);
 

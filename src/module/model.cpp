@@ -290,11 +290,10 @@ const Parameter& parameter(std::string_view name) {
 ValueError::ValueError(std::string_view control, const std::string& message)
     : std::runtime_error(message), control_(control) {}
 
-ModuleConfig ModuleConfig::initial() {
-    ModuleConfig c;
+ModuleConfig::ModuleConfig() {
+    values_.reserve(parameters().size());
     for (const Parameter& p : parameters())
-        c.values_.push_back(p.initial);
-    return c;
+        values_.push_back(p.initial);
 }
 
 const Value& ModuleConfig::value(std::string_view name) const {

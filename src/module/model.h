@@ -101,7 +101,8 @@ private:
 class ModuleConfig {
 public:
     // Every parameter at its initial value.
-    static ModuleConfig initial();
+    ModuleConfig();
+    static ModuleConfig initial() { return {}; }
 
     // Accessors by control name. An unknown name raises std::out_of_range; asking a control for
     // what its kind does not hold (the index of a check box) raises std::logic_error.

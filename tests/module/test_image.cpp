@@ -342,4 +342,29 @@ TEST(Image, GprsMessageOfVariant) {
     EXPECT_EQ(module::gprsMessage(Variant::ZizoR), Message::Zan3);
 }
 
+// The module's side: a received message lands in its image at the place it came from.
+TEST(Image, ModuleStoresWhatItReceives) {
+    ModuleConfig c = ModuleConfig::initial();
+    c.setIndex("LimitSms", 3);
+    c.setText("Prog1", "+48123123123");
+    c.setText("Apeen", "abc");
+    const Image sent = module::buildImage(c, Variant::VaduD);
+
+    Image module = module::imageTemplate();
+    for (const Message m : {Message::Zap1, Message::Zap2, Message::Zad3})
+        EXPECT_EQ(module::storeProgrammingMessage(module, module::messageText(sent, m)), m);
+    for (std::size_t i = 0; i < module.size(); ++i) {
+        if (i < 121 || i > 126) {
+            EXPECT_EQ(module[i], sent[i]) << i;
+        }
+    }
+
+    const Image before = module;
+    std::string broken = module::messageText(sent, Message::Zap1);
+    broken[100] = 'x';
+    for (const std::string& text : {broken, std::string("ZAP2:4800"), std::string("ODCZ1:00"), std::string()})
+        EXPECT_EQ(module::storeProgrammingMessage(module, text), std::nullopt) << text;
+    EXPECT_EQ(module, before);
+}
+
 } // namespace
