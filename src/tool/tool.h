@@ -45,5 +45,6 @@ struct Command {
 
 // Each group of commands lives in its own file.
 const std::vector<Command>& pduCommands();
+const std::vector<Command>& simCommands();
 
 } // namespace tool
