@@ -6,12 +6,14 @@
 namespace app {
 
 void MessageBoxes::Message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    parent_);
     box.exec();
 }
 
 void MessageBoxes::Information(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    parent_);
     box.exec();
 }
 
@@ -23,7 +25,8 @@ bool MessageBoxes::Question(const QString& title, const QString& text) {
 void MessageBoxes::MessageWindow(const QString& sender, const QString& time, const QString& text) {
     // Stands in for the incoming-message window until it is built.
     QMessageBox box(QMessageBox::Information, QString::fromUtf8("Nowy SMS"),
-                    sender + QStringLiteral("\n") + time + QStringLiteral("\n\n") + text, QMessageBox::Ok, parent_);
+                    sender + QStringLiteral("\n") + time + QStringLiteral("\n\n") + text, QMessageBox::Ok,
+                    parent_);
     box.exec();
 }
 

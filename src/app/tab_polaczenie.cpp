@@ -16,7 +16,9 @@ namespace app {
 
 namespace {
 
-QString t(const char* utf8) { return QString::fromUtf8(utf8); }
+QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 template <class W> W* named(W* widget, const char* name, const char* hint = nullptr) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -47,37 +49,45 @@ QCheckBox* redCheckBox(const char* name, const char* caption) {
 
 } // namespace
 
-QString TabPolaczenie::Caption() { return QStringLiteral("Polaczenie       "); }
+QString TabPolaczenie::Caption() {
+    return QStringLiteral("Polaczenie       ");
+}
 
 TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet1"));
 
     // ---- connection ----
-    GroupBox1 = named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym")), "GroupBox1");
+    GroupBox1 =
+        named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym")), "GroupBox1");
     Port = named(new QComboBox, "Port",
                  "Numer poru COM komputera do którego podłączony jest telefon programujący (zmiana powoduje "
                  "rozłączenie aktywnego połączenia)");
     Port->setEditable(true);
     Port->setInsertPolicy(QComboBox::NoInsert);
     // The analogue of COM1..COM24 until start-up lists the ports that exist.
-    for (int i = 0; i < 24; ++i) Port->addItem(QStringLiteral("/dev/ttyS%1").arg(i));
+    for (int i = 0; i < 24; ++i)
+        Port->addItem(QStringLiteral("/dev/ttyS%1").arg(i));
     Port->setCurrentIndex(0);
     Port->setMinimumContentsLength(14);
     Port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    ComboBox1 = named(new QComboBox, "ComboBox1",
-                      "Ustal szybkość transmisji (zależna od modelu telefonu GSM - zmiana powoduje rozłączenie "
-                      "aktywnego połączenia)");
-    for (const char* rate : phone::kBaudTexts) ComboBox1->addItem(QString::fromLatin1(rate));
+    ComboBox1 =
+        named(new QComboBox, "ComboBox1",
+              "Ustal szybkość transmisji (zależna od modelu telefonu GSM - zmiana powoduje rozłączenie "
+              "aktywnego połączenia)");
+    for (const char* rate : phone::kBaudTexts)
+        ComboBox1->addItem(QString::fromLatin1(rate));
     ComboBox1->setCurrentIndex(6);
 
     CheckBox2 = redCheckBox("CheckBox2", "AUTO");
-    CheckBox2->setToolTip(t("Szybkość transmisji z komórką GSM - w przypadku gdy nie znasz prędkości zaznacz AUTO "
-                            "(niektóre modele telefonów GSM wymagają ustawienia jednej konkretnej szybkości "
-                            "transmisji)"));
+    CheckBox2->setToolTip(
+        t("Szybkość transmisji z komórką GSM - w przypadku gdy nie znasz prędkości zaznacz AUTO "
+          "(niektóre modele telefonów GSM wymagają ustawienia jednej konkretnej szybkości "
+          "transmisji)"));
     DTR = redCheckBox("DTR", "DTR");
     RTS = redCheckBox("RTS", "RTS");
-    ButtonInit = button("ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
+    ButtonInit =
+        button("ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
     ButtonInit->setDefault(true);
     Button35 = button("Button35", "SMS", "Odczyt wiadomosci w telefonie (na karcie SIM)");
     Button35->setEnabled(false);
@@ -114,20 +124,26 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
 
     // ---- transmitter controls ----
     GroupBox19 = named(new QGroupBox(t("Kontrola nadajnika")), "GroupBox19");
-    Button22 = button("Button22", "Status",
-                      "Zapytanie o status obiektu - informacja o stanie: zasilania, wejść, wyjść, czasie od ostatniego "
-                      "testu (kwadranse)");
-    ButtonTest = button("ButtonTest", "Test", "Wyzwolenie sygnału testowego z obiektu (resetuje czas testu okresowego)");
+    Button22 = button(
+        "Button22", "Status",
+        "Zapytanie o status obiektu - informacja o stanie: zasilania, wejść, wyjść, czasie od ostatniego "
+        "testu (kwadranse)");
+    ButtonTest = button("ButtonTest", "Test",
+                        "Wyzwolenie sygnału testowego z obiektu (resetuje czas testu okresowego)");
     Resetuj = button("Resetuj", "Reset", "Reset nadajnika");
-    Button11 = button("Button11", "Pobudź wyj. 1", "Wysłanie komendy załączenia przekaźnika 1 na zaprogramowany czas");
-    Button10 = button("Button10", "Odczyt S/No.", "Odczyt numeru seryjnego (funkcja działa tylko w nadajnikach GPRS)");
+    Button11 = button("Button11", "Pobudź wyj. 1",
+                      "Wysłanie komendy załączenia przekaźnika 1 na zaprogramowany czas");
+    Button10 = button("Button10", "Odczyt S/No.",
+                      "Odczyt numeru seryjnego (funkcja działa tylko w nadajnikach GPRS)");
     Button2 = button("Button2", "Zmień PIN",
                      "Zdalna zmiana kodu PIN karty SIM (funkcja działa w nadajnikach GPRS od wersji A7)");
     Button3 = button("Button3", "Wyślij NUM");
     Button12 = button("Button12", "Rejestracja", "Wymusza tryb automatycznej rejestracji numeru własnego");
     auto* g19 = new QGridLayout(GroupBox19);
-    QPushButton* const controls[] = {Button22, ButtonTest, Resetuj, Button11, Button10, Button2, Button3, Button12};
-    for (int i = 0; i < 8; ++i) g19->addWidget(controls[i], i / 2, i % 2);
+    QPushButton* const controls[] = {Button22, ButtonTest, Resetuj, Button11,
+                                     Button10, Button2,    Button3, Button12};
+    for (int i = 0; i < 8; ++i)
+        g19->addWidget(controls[i], i / 2, i % 2);
 
     // ---- free-text SMS ----
     GroupBox20 = named(new QGroupBox(t("Wyślij dowolny SMS")), "GroupBox20");

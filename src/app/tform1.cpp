@@ -16,7 +16,9 @@ namespace app {
 
 namespace {
 
-QString t(const char* utf8) { return QString::fromUtf8(utf8); }
+QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 constexpr int kClientWidth = 592;
 constexpr int kClientHeight = 523;
@@ -27,15 +29,20 @@ constexpr int kPanelWidths[4] = {300, 85, 55, 50};
 
 const char* const kLinesHint =
     "Gdy brak informacji o ustawieniach DTR i RTS należy doświadczalnie ustalić\r\nwłaściwe ustawienia w "
-    "kolejności:\r\nDTR - niezaznaczone; RTS - niezaznaczone;\r\nDTR - niezaznaczone; RTS - zaznaczone;\r\nDTR - "
-    "zaznaczone; RTS - niezaznaczone;\r\nDTR - zaznaczone; RTS - zaznaczone;\r\nW przypadku niewłaściwego ustawienia "
+    "kolejności:\r\nDTR - niezaznaczone; RTS - niezaznaczone;\r\nDTR - niezaznaczone; RTS - "
+    "zaznaczone;\r\nDTR - "
+    "zaznaczone; RTS - niezaznaczone;\r\nDTR - zaznaczone; RTS - zaznaczone;\r\nW przypadku niewłaściwego "
+    "ustawienia "
     "telefon GSM nie zostanie poprawnie wykryty";
 
 } // namespace
 
-QString TForm1::TitleText() { return t("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0"); }
+QString TForm1::TitleText() {
+    return t("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0");
+}
 
-template <class Sender, class Signal> void TForm1::on(Sender* sender, Signal signal, std::function<void()> handler) {
+template <class Sender, class Signal>
+void TForm1::on(Sender* sender, Signal signal, std::function<void()> handler) {
     QObject::connect(sender, signal, this, [handler = std::move(handler)] { serial::Guarded(handler); });
 }
 
@@ -57,8 +64,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     // Over the lower left of the page control, visible on every tab.
     GroupBox2 = new QGroupBox(t("Dane obiektu"), central);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setToolTip(t("Numer programowanego obiektu; sprawdzenie statusu obiektu; wyzwolenie sygnału testu "
-                            "okresowego;"));
+    GroupBox2->setToolTip(
+        t("Numer programowanego obiektu; sprawdzenie statusu obiektu; wyzwolenie sygnału testu "
+          "okresowego;"));
     GroupBox2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; background: #c0c0c0; }"));
     MaskEdit2 = new QLineEdit;
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
@@ -78,8 +86,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setToolTip(t("Pasek statusu - tu wyświetlane są informacje o bieżącym stanie aplikacji"));
-    StatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
-                                             "inset gray; padding: 0 2px; }"));
+    StatusBar1->setStyleSheet(
+        QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
+                       "inset gray; padding: 0 2px; }"));
     for (int i = 0; i < 4; ++i) {
         panels_[i] = new QLabel;
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
@@ -112,7 +121,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     FormCreate(sysClassTty);
 }
 
-TForm1::~TForm1() { serial::SetAppExceptionHandler(nullptr); }
+TForm1::~TForm1() {
+    serial::SetAppExceptionHandler(nullptr);
+}
 
 void TForm1::FormCreate(const std::string& sysClassTty) {
     link_.SzukajComy(sysClassTty);
@@ -126,11 +137,17 @@ void TForm1::FormCreate(const std::string& sysClassTty) {
     SetPanel(3, QString());
 }
 
-void TForm1::SMSClick() { link_.Wysylaj(TabSheet1->TRESC->text().toStdString()); }
+void TForm1::SMSClick() {
+    link_.Wysylaj(TabSheet1->TRESC->text().toStdString());
+}
 
-void TForm1::AppException(std::exception_ptr error) { link_.AppException(error); }
+void TForm1::AppException(std::exception_ptr error) {
+    link_.AppException(error);
+}
 
-void TForm1::SetPrompter(Prompter* prompter) { prompter_ = prompter ? prompter : &boxes_; }
+void TForm1::SetPrompter(Prompter* prompter) {
+    prompter_ = prompter ? prompter : &boxes_;
+}
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -151,9 +168,13 @@ void TForm1::SetPanel(int index, const QString& text) {
     panels_[index]->setToolTip(text);
 }
 
-QString TForm1::Panel(int index) const { return panels_[index]->text(); }
+QString TForm1::Panel(int index) const {
+    return panels_[index]->text();
+}
 
-void TForm1::SetFormEnabled(bool enabled) { setEnabled(enabled); }
+void TForm1::SetFormEnabled(bool enabled) {
+    setEnabled(enabled);
+}
 
 void TForm1::SetControlEnabled(phone::Control control, bool enabled) {
     QWidget* widget = nullptr;
@@ -196,22 +217,34 @@ phone::ConnectionChoice TForm1::Connection() const {
     return c;
 }
 
-void TForm1::SelectBaud(int index) { TabSheet1->ComboBox1->setCurrentIndex(index); }
+void TForm1::SelectBaud(int index) {
+    TabSheet1->ComboBox1->setCurrentIndex(index);
+}
 
 void TForm1::SetPortItems(const QStringList& items) {
     TabSheet1->Port->clear();
     TabSheet1->Port->addItems(items);
 }
 
-QString TForm1::ObjectNumber() const { return MaskEdit2->text(); }
+QString TForm1::ObjectNumber() const {
+    return MaskEdit2->text();
+}
 
-bool TForm1::DeliveryReport() const { return TabSheet1->Raport->isChecked(); }
+bool TForm1::DeliveryReport() const {
+    return TabSheet1->Raport->isChecked();
+}
 
-void TForm1::ShowMessage(const QString& text) { prompter_->Message(text); }
+void TForm1::ShowMessage(const QString& text) {
+    prompter_->Message(text);
+}
 
-void TForm1::ShowInformation(const QString& text) { prompter_->Information(text); }
+void TForm1::ShowInformation(const QString& text) {
+    prompter_->Information(text);
+}
 
-bool TForm1::AskYesNo(const QString& title, const QString& text) { return prompter_->Question(title, text); }
+bool TForm1::AskYesNo(const QString& title, const QString& text) {
+    return prompter_->Question(title, text);
+}
 
 void TForm1::ShowMessageWindow(const QString& sender, const QString& time, const QString& text) {
     prompter_->MessageWindow(sender, time, text);

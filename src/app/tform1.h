@@ -71,7 +71,8 @@ protected:
 
 private:
     // Connects a control's signal to a handler; an error that escapes it reaches AppException.
-    template <class Sender, class Signal> void on(Sender* sender, Signal signal, std::function<void()> handler);
+    template <class Sender, class Signal>
+    void on(Sender* sender, Signal signal, std::function<void()> handler);
     void placeObjectGroup();
 
     BuiltInSimulator simulator_; // outlives the link, which may be connected to it

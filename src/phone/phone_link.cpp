@@ -18,12 +18,18 @@ namespace phone {
 
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
-bool has(const std::string& line, std::string_view text) { return line.find(text) != std::string::npos; }
+bool has(const std::string& line, std::string_view text) {
+    return line.find(text) != std::string::npos;
+}
 
 // The line from 1-based position `pos` to its end ("" when it is shorter).
-std::string from(const std::string& line, std::size_t pos) { return line.size() >= pos ? line.substr(pos - 1) : ""; }
+std::string from(const std::string& line, std::size_t pos) {
+    return line.size() >= pos ? line.substr(pos - 1) : "";
+}
 
 } // namespace
 
@@ -38,9 +44,11 @@ PhoneLink::PhoneLink(LinkView& view, Timing timing) : view_(view), timing_(timin
     VaComm1.OnRxChar = [this](serial::TVaComm&, int) { VaComm1RxChar(); };
 
     Timer1.setInterval(timing_.sendGuardMs);
-    QObject::connect(&Timer1, &QTimer::timeout, &Timer1, [this] { serial::Guarded([this] { Timer1Timer(); }); });
+    QObject::connect(&Timer1, &QTimer::timeout, &Timer1,
+                     [this] { serial::Guarded([this] { Timer1Timer(); }); });
     Timer2.setInterval(timing_.answerTimeoutMs);
-    QObject::connect(&Timer2, &QTimer::timeout, &Timer2, [this] { serial::Guarded([this] { Timer2Timer(); }); });
+    QObject::connect(&Timer2, &QTimer::timeout, &Timer2,
+                     [this] { serial::Guarded([this] { Timer2Timer(); }); });
     // Timer2 runs from start-up, so it fires once about four seconds later.
     Timer2.start();
 }
@@ -52,8 +60,12 @@ PhoneLink::~PhoneLink() {
     VaComm1.Close();
 }
 
-void PhoneLink::setPanel(int index, const char* text) { view_.SetPanel(index, QString::fromUtf8(text)); }
-void PhoneLink::setPanel(int index, const std::string& text) { view_.SetPanel(index, q(text)); }
+void PhoneLink::setPanel(int index, const char* text) {
+    view_.SetPanel(index, QString::fromUtf8(text));
+}
+void PhoneLink::setPanel(int index, const std::string& text) {
+    view_.SetPanel(index, q(text));
+}
 
 // ---- connecting ----
 
@@ -64,7 +76,8 @@ void PhoneLink::SzukajComy(const std::string& sysClassTty) {
         return;
     }
     QStringList items;
-    for (const std::string& p : *ports) items << q(p);
+    for (const std::string& p : *ports)
+        items << q(p);
     items << q(std::string(kSimulatorItem));
     view_.SetPortItems(items);
 }
@@ -84,12 +97,14 @@ int PhoneLink::DelaySlices(int n) {
     // n / 20 rounded half to even, counted in steps of 20: see Timing::sliceMs.
     const int limit = static_cast<int>(std::nearbyint(n / 20.0));
     int slices = 0;
-    for (int k = 0; k < limit; k += 20) ++slices;
+    for (int k = 0; k < limit; k += 20)
+        ++slices;
     return slices;
 }
 
 void PhoneLink::Delay(int n) {
-    for (int i = DelaySlices(n); i > 0; --i) slice();
+    for (int i = DelaySlices(n); i > 0; --i)
+        slice();
 }
 
 void PhoneLink::NaPort(std::string_view command) {
@@ -211,7 +226,8 @@ void PhoneLink::Init_komorki() {
     NaPort("AT+CPMS=?\r\n");
     // The first storage named: two characters after the first double quote.
     const std::size_t quote = InfoLine.find('"');
-    const std::string storage = InfoLine.substr(quote == std::string::npos ? 0 : std::min(quote + 1, InfoLine.size()), 2);
+    const std::string storage =
+        InfoLine.substr(quote == std::string::npos ? 0 : std::min(quote + 1, InfoLine.size()), 2);
     ResultCode.clear();
     NaPort("AT+CPMS=\"" + storage + "\"\r\n");
     ResultCode.clear();
@@ -251,7 +267,9 @@ void PhoneLink::ComboBox1Change() {
     VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(view_.Connection().baudIndex));
 }
 
-void PhoneLink::CheckBox2Click() { view_.SetControlEnabled(Control::ComboBox1, !view_.Connection().autoBaud); }
+void PhoneLink::CheckBox2Click() {
+    view_.SetControlEnabled(Control::ComboBox1, !view_.Connection().autoBaud);
+}
 
 void PhoneLink::resetDispatcher() {
     RxLine.clear();

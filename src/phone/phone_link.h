@@ -58,7 +58,7 @@ inline constexpr const char* kNewSms = "Nowy SMS";
 } // namespace texts
 
 // The items of ComboBox1; the index is the serial component's baud-rate ordinal.
-inline constexpr const char* kBaudTexts[] = {"110",  "300",   "600",   "1200",  "2400",  "4800",  "9600",
+inline constexpr const char* kBaudTexts[] = {"110",   "300",   "600",   "1200",  "2400",  "4800",  "9600",
                                              "14400", "19200", "38400", "56000", "57600", "115200"};
 inline constexpr int kBaudCount = 13;
 

@@ -18,8 +18,10 @@ bool NaturalLess(std::string_view a, std::string_view b) {
         if (digit(a[i]) && digit(b[j])) {
             const std::size_t si = i;
             const std::size_t sj = j;
-            while (i < a.size() && digit(a[i])) ++i;
-            while (j < b.size() && digit(b[j])) ++j;
+            while (i < a.size() && digit(a[i]))
+                ++i;
+            while (j < b.size() && digit(b[j]))
+                ++j;
             std::string_view na = a.substr(si, i - si);
             std::string_view nb = b.substr(sj, j - sj);
             na.remove_prefix(std::min(na.find_first_not_of('0'), na.size()));
@@ -53,8 +55,10 @@ std::optional<std::vector<std::string>> SerialPorts(const std::string& sysClassT
         }
         names.push_back(dir.filename().string());
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
-    for (std::string& name : names) name = "/dev/" + name;
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+    for (std::string& name : names)
+        name = "/dev/" + name;
     return names;
 }
 

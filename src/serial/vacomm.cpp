@@ -36,12 +36,18 @@ std::string replaced(std::string_view templ, std::string_view marker, std::strin
 }
 
 // A modem-control request that the device does not know: a pseudo-terminal has no DTR or RTS.
-bool noModemLines(int e) { return e == ENOTTY || e == EINVAL || e == EOPNOTSUPP || e == 515 /* ENOIOCTLCMD */; }
+bool noModemLines(int e) {
+    return e == ENOTTY || e == EINVAL || e == EOPNOTSUPP || e == 515 /* ENOIOCTLCMD */;
+}
 
 // The device has gone (unplugged, or the other end of a pseudo-terminal closed).
-bool deviceGone(int e) { return e == EIO || e == ENXIO || e == ENODEV || e == EBADF; }
+bool deviceGone(int e) {
+    return e == EIO || e == ENXIO || e == ENODEV || e == EBADF;
+}
 
-std::uint32_t bitOf(TVaCommEvent e) { return 1u << static_cast<unsigned>(e); }
+std::uint32_t bitOf(TVaCommEvent e) {
+    return 1u << static_cast<unsigned>(e);
+}
 
 int niceOf(TThreadPriority p) {
     switch (p) {
@@ -69,7 +75,9 @@ std::string ErrorText(std::string_view templ, int code) {
     return replaced(replaced(templ, "%d", std::to_string(code)), "%s", std::strerror(code));
 }
 
-std::string PortErrorText(std::string_view templ, std::string_view device) { return replaced(templ, "%s", device); }
+std::string PortErrorText(std::string_view templ, std::string_view device) {
+    return replaced(templ, "%s", device);
+}
 
 int BaudrateValue(TVaBaudrate rate) {
     switch (rate) {
@@ -132,8 +140,12 @@ void TVaBuffers::SetWriteSize(int v) {
     Changed();
 }
 
-void TVaBuffers::SetReadTimeout(int v) { readTimeout_ = std::max(v, 0); }
-void TVaBuffers::SetWriteTimeout(int v) { writeTimeout_ = std::max(v, 0); }
+void TVaBuffers::SetReadTimeout(int v) {
+    readTimeout_ = std::max(v, 0);
+}
+void TVaBuffers::SetWriteTimeout(int v) {
+    writeTimeout_ = std::max(v, 0);
+}
 
 void TVaBuffers::Assign(const TVaBuffers& other) {
     BeginUpdate();
@@ -189,11 +201,11 @@ TVaComm::~TVaComm() {
     Close();
 }
 
-#define TRX1_LINE_SETTER(Name, member)                                                                         \
-    void TVaComm::Set##Name(decltype(member) v) {                                                              \
-        if (v == member) return;                                                                               \
-        member = v;                                                                                            \
-        lineChanged();                                                                                         \
+#define TRX1_LINE_SETTER(Name, member)                                                                       \
+    void TVaComm::Set##Name(decltype(member) v) {                                                            \
+        if (v == member) return;                                                                             \
+        member = v;                                                                                          \
+        lineChanged();                                                                                       \
     }
 TRX1_LINE_SETTER(Baudrate, baudrate_)
 TRX1_LINE_SETTER(Parity, parity_)
@@ -205,11 +217,11 @@ TRX1_LINE_SETTER(DTRControl, dtrControl_)
 TRX1_LINE_SETTER(RTSControl, rtsControl_)
 #undef TRX1_LINE_SETTER
 
-#define TRX1_CLOSED_SETTER(Name, member)                                                                       \
-    void TVaComm::Set##Name(decltype(member) v) {                                                              \
-        if (v == member) return;                                                                               \
-        if (IsOpen()) throw EVaCommError(std::string(texts::kPortOpen));                                       \
-        member = std::move(v);                                                                                 \
+#define TRX1_CLOSED_SETTER(Name, member)                                                                     \
+    void TVaComm::Set##Name(decltype(member) v) {                                                            \
+        if (v == member) return;                                                                             \
+        if (IsOpen()) throw EVaCommError(std::string(texts::kPortOpen));                                     \
+        member = std::move(v);                                                                               \
     }
 TRX1_CLOSED_SETTER(PortNum, portNum_)
 TRX1_CLOSED_SETTER(DeviceName, deviceName_)
@@ -218,9 +230,13 @@ TRX1_CLOSED_SETTER(Priority, priority_)
 TRX1_CLOSED_SETTER(SyncEvents, syncEvents_)
 #undef TRX1_CLOSED_SETTER
 
-bool TVaComm::IsOpen() const { return fd_ >= 0; }
+bool TVaComm::IsOpen() const {
+    return fd_ >= 0;
+}
 
-std::string TVaComm::GetDeviceName() const { return replaced(deviceName_, "%d", std::to_string(portNum_)); }
+std::string TVaComm::GetDeviceName() const {
+    return replaced(deviceName_, "%d", std::to_string(portNum_));
+}
 
 void TVaComm::Loaded() {
     if (autoOpen_) Open();
@@ -515,7 +531,8 @@ int TVaComm::lineErrorBits(int fd) {
 }
 
 void TVaComm::threadBody(std::uint64_t generation) {
-    if (const int nice = niceOf(priority_); nice != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+    if (const int nice = niceOf(priority_); nice != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
     int fd = -1;
     int wakeFd = -1;
     {
@@ -723,7 +740,8 @@ int TVaComm::Write(const char* data, int count) {
         }
         // The driver's buffer is full: wait for room until the write time-out. Bytes handed over by
         // then are on their way; the rest is not written, so nothing outlives the caller's buffer.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd p{fd_, POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(left));
@@ -843,7 +861,8 @@ bool TVaComm::WaitForInput(int fromByte, const std::function<bool(std::string_vi
             const int fd = fd_;
             lk.unlock();
             pollfd p{fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             ::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
             lk.lock();
         } else {

@@ -47,8 +47,8 @@ inline constexpr std::string_view kManualDtr = "Manual DTR line updates not allo
 inline constexpr std::string_view kManualRts = "Manual RTS line updates not allowed.";
 inline constexpr std::string_view kDcb = "Error writing dcb (%d), %s";
 // Added on Linux after the open texts: how to get access, and why an existing port is refused.
-inline constexpr std::string_view kNoPermission =
-    "Permission denied: add the user to the \"dialout\" group (sudo usermod -aG dialout $USER) and log in again.";
+inline constexpr std::string_view kNoPermission = "Permission denied: add the user to the \"dialout\" group "
+                                                  "(sudo usermod -aG dialout $USER) and log in again.";
 inline constexpr std::string_view kInUse = "The port is in use by another program.";
 } // namespace texts
 
@@ -107,7 +107,8 @@ template <class E> class EnumSet {
 public:
     constexpr EnumSet() = default;
     constexpr EnumSet(std::initializer_list<E> values) {
-        for (E v : values) bits_ |= bit(v);
+        for (E v : values)
+            bits_ |= bit(v);
     }
     static constexpr EnumSet FromBits(std::uint32_t bits) {
         EnumSet s;

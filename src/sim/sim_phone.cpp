@@ -23,11 +23,15 @@ constexpr const char* kError = "\r\nERROR\r\n";
 // "Command" in it for a reset.
 constexpr const char* kResetLine = "\r\nCommand interpreter restarted\r\n";
 
-std::string info(const std::string& line) { return "\r\n" + line + "\r\n"; }
+std::string info(const std::string& line) {
+    return "\r\n" + line + "\r\n";
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
            });
 }
 
@@ -37,7 +41,8 @@ int argument(const std::string& command) {
     if (eq == std::string::npos) return -1;
     int value = 0;
     bool any = false;
-    for (std::size_t i = eq + 1; i < command.size() && std::isdigit(static_cast<unsigned char>(command[i])); ++i) {
+    for (std::size_t i = eq + 1; i < command.size() && std::isdigit(static_cast<unsigned char>(command[i]));
+         ++i) {
         value = value * 10 + (command[i] - '0');
         any = true;
         if (value > 100000) return -1;
@@ -53,7 +58,8 @@ SimPhone::SimPhone(std::unique_ptr<Module> module, PhoneOptions options)
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         throw std::runtime_error(std::string("cannot create a pseudo-terminal: ") + std::strerror(errno));
     char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("cannot name the pseudo-terminal");
+    if (ptsname_r(master_, name, sizeof name) != 0)
+        throw std::runtime_error("cannot name the pseudo-terminal");
     path_ = name;
     // A phone's line carries raw bytes; the program sets its own settings when it opens the port.
     termios t{};
@@ -113,7 +119,9 @@ int SimPhone::StorePdu(const std::string& pduHex, bool announceIt) {
     return index;
 }
 
-void SimPhone::SendLine(const std::string& line) { SendRaw(info(line)); }
+void SimPhone::SendLine(const std::string& line) {
+    SendRaw(info(line));
+}
 
 void SimPhone::SendRaw(const std::string& bytes) {
     std::lock_guard lk(lock_);
@@ -151,7 +159,8 @@ std::vector<SentSms> SimPhone::Sent() const {
 std::vector<StoredSms> SimPhone::Stored() const {
     std::lock_guard lk(lock_);
     std::vector<StoredSms> out;
-    for (const auto& [index, sms] : store_) out.push_back(sms);
+    for (const auto& [index, sms] : store_)
+        out.push_back(sms);
     return out;
 }
 
@@ -170,7 +179,8 @@ int SimPhone::store(const std::string& pdu) {
 }
 
 void SimPhone::announce(int index, int delayMs) {
-    queue(info("+CMTI: \"SM\"," + std::to_string(index)), Clock::now() + std::chrono::milliseconds(delayMs), index);
+    queue(info("+CMTI: \"SM\"," + std::to_string(index)), Clock::now() + std::chrono::milliseconds(delayMs),
+          index);
 }
 
 void SimPhone::queue(std::string bytes, Clock::time_point due, int indication) {
@@ -182,7 +192,8 @@ void SimPhone::queue(std::string bytes, Clock::time_point due, int indication) {
 void SimPhone::answer(std::string bytes, int delayMs, int indication) {
     const Faults& f = faults_;
     auto due = Clock::now() + std::chrono::milliseconds(delayMs >= 0 ? delayMs : f.answerDelayMs);
-    for (const std::string& noise : f.noiseLines) queue(info(noise), due, 0);
+    for (const std::string& noise : f.noiseLines)
+        queue(info(noise), due, 0);
     if (f.splitBytes <= 0) {
         queue(std::move(bytes), due, indication);
         return;
@@ -195,7 +206,8 @@ void SimPhone::answer(std::string bytes, int delayMs, int indication) {
 }
 
 bool SimPhone::matches(const std::vector<std::string>& list, const std::string& command) const {
-    return std::any_of(list.begin(), list.end(), [&](const std::string& p) { return startsWith(command, p); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& p) { return startsWith(command, p); });
 }
 
 void SimPhone::run() {
@@ -206,7 +218,8 @@ void SimPhone::run() {
         int timeout = -1;
         short masterEvents = POLLIN;
         if (!outputs_.empty()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outputs_.front().due - Clock::now());
+            const auto wait =
+                std::chrono::ceil<std::chrono::milliseconds>(outputs_.front().due - Clock::now());
             timeout = static_cast<int>(std::max<long long>(wait.count(), 0));
             // Due output that could not be written waits for room on the line.
             if (timeout == 0) {
@@ -319,7 +332,8 @@ void SimPhone::onCommand(const std::string& command) {
     if (is("+CPMS=")) {
         const std::string used = std::to_string(store_.size());
         const std::string total = std::to_string(options_.capacity);
-        return answer(info("+CPMS: " + used + "," + total + "," + used + "," + total + "," + used + "," + total) + kOk);
+        return answer(
+            info("+CPMS: " + used + "," + total + "," + used + "," + total + "," + used + "," + total) + kOk);
     }
     if (is("+CSQ")) return answer(info("+CSQ: 20,99") + kOk);
     if (is("+CPIN?")) return answer(info("+CPIN: READY") + kOk);
@@ -375,13 +389,14 @@ void SimPhone::onPdu(const std::string& hex) {
     answer(info("+CMGS: " + std::to_string(reference_)) + kOk);
 
     if (submit->statusReport) {
-        const std::string report =
-            StatusReportPdu(options_.serviceCentre, reference_, submit->destination, options_.timeStamp, options_.timeStamp);
+        const std::string report = StatusReportPdu(options_.serviceCentre, reference_, submit->destination,
+                                                   options_.timeStamp, options_.timeStamp);
         if (options_.reportsStored) {
             if (const int index = store(report); index > 0)
                 answer(info("+CDSI: \"SM\"," + std::to_string(index)), options_.reportDelayMs);
         } else {
-            answer(info("+CDS: " + std::to_string(TpduLength(report))) + report + "\r\n", options_.reportDelayMs);
+            answer(info("+CDS: " + std::to_string(TpduLength(report))) + report + "\r\n",
+                   options_.reportDelayMs);
         }
     }
     const std::string number = module_->Number();

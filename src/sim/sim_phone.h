@@ -25,18 +25,18 @@ namespace sim {
 // Misbehaviour on demand. Commands are matched by the beginning of their line, such as
 // "AT+CNMI=3,1" or "AT+CMGS".
 struct Faults {
-    bool silent = false;                    // answers nothing at all
+    bool silent = false;                     // answers nothing at all
     std::vector<std::string> silentCommands; // answered with nothing
-    bool echo = false;                      // echoes every received character
-    std::vector<std::string> errorCommands; // answered with ERROR
-    int sendError = 0;                      // 321, 322 or 512: "+CMS ERROR: n" instead of +CMGS
-    std::vector<std::string> resetCommands; // answered with a reset line containing "Command"
-    int answerDelayMs = 0;                  // a slow phone: every answer starts this late
-    int splitBytes = 0;                     // answers are written in pieces of this many bytes ...
-    int splitGapMs = 0;                     // ... with this pause between them
-    std::vector<std::string> noiseLines;    // unsolicited lines written before every answer
-    int onlyBaud = 0;                       // answers only while the line is set to this rate
-    std::string vanishOn;                   // vanishes when this command arrives; "PDU" on a PDU's end
+    bool echo = false;                       // echoes every received character
+    std::vector<std::string> errorCommands;  // answered with ERROR
+    int sendError = 0;                       // 321, 322 or 512: "+CMS ERROR: n" instead of +CMGS
+    std::vector<std::string> resetCommands;  // answered with a reset line containing "Command"
+    int answerDelayMs = 0;                   // a slow phone: every answer starts this late
+    int splitBytes = 0;                      // answers are written in pieces of this many bytes ...
+    int splitGapMs = 0;                      // ... with this pause between them
+    std::vector<std::string> noiseLines;     // unsolicited lines written before every answer
+    int onlyBaud = 0;                        // answers only while the line is set to this rate
+    std::string vanishOn;                    // vanishes when this command arrives; "PDU" on a PDU's end
 };
 
 struct SentSms {
@@ -67,7 +67,8 @@ struct PhoneOptions {
 
 class SimPhone {
 public:
-    explicit SimPhone(std::unique_ptr<Module> module = std::make_unique<EchoModule>(), PhoneOptions options = {});
+    explicit SimPhone(std::unique_ptr<Module> module = std::make_unique<EchoModule>(),
+                      PhoneOptions options = {});
     ~SimPhone();
     SimPhone(const SimPhone&) = delete;
     SimPhone& operator=(const SimPhone&) = delete;
@@ -117,15 +118,15 @@ private:
     };
 
     void run();
-    void onBytes(const char* data, std::size_t n);                      // lock_ held
-    void onCommand(const std::string& command);                         // lock_ held
-    void onPdu(const std::string& hex);                                 // lock_ held
+    void onBytes(const char* data, std::size_t n);                        // lock_ held
+    void onCommand(const std::string& command);                           // lock_ held
+    void onPdu(const std::string& hex);                                   // lock_ held
     void answer(std::string bytes, int delayMs = -1, int indication = 0); // lock_ held
     void queue(std::string bytes, Clock::time_point due, int indication); // lock_ held
-    int store(const std::string& pdu);                                  // lock_ held
-    void announce(int index, int delayMs);                              // lock_ held
-    void writeDue();                                                    // lock_ held
-    void closeTerminal();                                               // lock_ held
+    int store(const std::string& pdu);                                    // lock_ held
+    void announce(int index, int delayMs);                                // lock_ held
+    void writeDue();                                                      // lock_ held
+    void closeTerminal();                                                 // lock_ held
     void wake();
     bool matches(const std::vector<std::string>& list, const std::string& command) const;
 

@@ -95,7 +95,9 @@ std::optional<Submit> ReadSubmit(std::string_view hex) {
     return s;
 }
 
-std::string TimeStampOctets(std::string_view stamp) { return pdu::MakeSemiOctet(std::string(stamp) + "00"); }
+std::string TimeStampOctets(std::string_view stamp) {
+    return pdu::MakeSemiOctet(std::string(stamp) + "00");
+}
 
 std::string DeliverPdu(std::string_view serviceCentre, std::string_view sender, std::string_view text,
                        std::string_view stamp) {

@@ -33,7 +33,8 @@ int phoneSim(const Args& args, std::ostream& out) {
     faults.echo = args.has("--echo");
     if (const std::string* cmd = args.option("--error")) faults.errorCommands.push_back(*cmd);
     faults.sendError = intOption(args, "--send-error", 0);
-    if (faults.sendError != 0 && faults.sendError != 321 && faults.sendError != 322 && faults.sendError != 512)
+    if (faults.sendError != 0 && faults.sendError != 321 && faults.sendError != 322 &&
+        faults.sendError != 512)
         throw UsageError("--send-error takes 321, 322 or 512");
     faults.answerDelayMs = intOption(args, "--slow", 0);
     if (const std::string* line = args.option("--noise")) faults.noiseLines.push_back(*line);
@@ -50,7 +51,9 @@ int phoneSim(const Args& args, std::ostream& out) {
     sim::SimPhone phone(std::make_unique<sim::EchoModule>(number ? *number : std::string()));
     phone.SetFaults(faults);
     if (args.has("--verbose")) {
-        phone.OnCommand = [](const std::string& command) { std::cerr << "phonesim: " << command << std::endl; };
+        phone.OnCommand = [](const std::string& command) {
+            std::cerr << "phonesim: " << command << std::endl;
+        };
     }
     if (args.json())
         out << JsonObject().add("device", phone.DevicePath()).str() << std::endl;

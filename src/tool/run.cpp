@@ -12,7 +12,8 @@ namespace {
 std::vector<const Command*> allCommands() {
     std::vector<const Command*> all;
     for (const auto* group : {&pduCommands(), &simCommands()})
-        for (const Command& c : *group) all.push_back(&c);
+        for (const Command& c : *group)
+            all.push_back(&c);
     return all;
 }
 
@@ -54,7 +55,9 @@ Args parse(const Command& cmd, const std::vector<std::string>& words) {
 
 } // namespace
 
-bool Args::has(std::string_view sw) const { return std::find(switches.begin(), switches.end(), sw) != switches.end(); }
+bool Args::has(std::string_view sw) const {
+    return std::find(switches.begin(), switches.end(), sw) != switches.end();
+}
 
 const std::string* Args::option(std::string_view name) const {
     const auto it = options.find(name);
@@ -67,7 +70,8 @@ int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostre
         return words.empty() ? 2 : 0;
     }
     const auto all = allCommands();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const Command* c) { return c->name == words[0]; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const Command* c) { return c->name == words[0]; });
     if (it == all.end()) {
         err << "trx1tool: unknown command '" << words[0] << "' (see trx1tool --help)\n";
         return 2;
@@ -76,8 +80,8 @@ int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostre
     try {
         return cmd.run(parse(cmd, words), out);
     } catch (const UsageError& e) {
-        err << "trx1tool " << cmd.name << ": " << e.what() << "\nusage: trx1tool " << cmd.name << ' ' << cmd.usage
-            << '\n';
+        err << "trx1tool " << cmd.name << ": " << e.what() << "\nusage: trx1tool " << cmd.name << ' '
+            << cmd.usage << '\n';
         return 2;
     } catch (const std::exception& e) {
         err << "trx1tool " << cmd.name << ": " << e.what() << '\n';

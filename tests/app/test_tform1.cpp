@@ -84,8 +84,9 @@ TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
     EXPECT_EQ(form->PageControl1->tabText(0), "Polaczenie       ");
     for (const char* name : {"GroupBox1", "GroupBox10", "GroupBox19", "GroupBox20", "GroupBox2"})
         EXPECT_NE(Find<QGroupBox>(name), nullptr) << name;
-    for (const char* name : {"ButtonInit", "Button35", "Button27", "Button4", "Button1", "Button5", "Button22",
-                             "ButtonTest", "Resetuj", "Button11", "Button10", "Button2", "Button3", "Button12", "SMS"})
+    for (const char* name :
+         {"ButtonInit", "Button35", "Button27", "Button4", "Button1", "Button5", "Button22", "ButtonTest",
+          "Resetuj", "Button11", "Button10", "Button2", "Button3", "Button12", "SMS"})
         EXPECT_NE(Find<QPushButton>(name), nullptr) << name;
     EXPECT_EQ(Find<QGroupBox>("GroupBox20")->title(), QString::fromUtf8("Wyślij dowolny SMS"));
     EXPECT_EQ(Find<QPushButton>("ButtonInit")->text(), QString::fromUtf8("Połącz"));
@@ -102,7 +103,8 @@ TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
     EXPECT_TRUE(port->isEditable());
     EXPECT_EQ(port->currentIndex(), 0);
     EXPECT_EQ(port->itemText(port->count() - 1), "SYMULATOR");
-    for (const char* name : {"CheckBox2", "DTR", "RTS"}) EXPECT_FALSE(Find<QCheckBox>(name)->isChecked()) << name;
+    for (const char* name : {"CheckBox2", "DTR", "RTS"})
+        EXPECT_FALSE(Find<QCheckBox>(name)->isChecked()) << name;
     EXPECT_EQ(Find<QLineEdit>("TRESC")->maxLength(), 160);
     EXPECT_TRUE(Find<QCheckBox>("Raport")->isHidden());
     EXPECT_EQ(Find<QLineEdit>("MaskEdit2")->text(), "+48000000000");
@@ -215,7 +217,8 @@ public:
         std::string line;
         char c = 0;
         pollfd p{out_, POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(out_, &c, 1) == 1 && c != '\n') line += c;
+        while (poll(&p, 1, 10000) > 0 && read(out_, &c, 1) == 1 && c != '\n')
+            line += c;
         return line;
     }
     int Stop() {

@@ -73,8 +73,9 @@ public:
     std::vector<std::string> panel0History;
     bool formEnabled = true;
     std::map<phone::Control, bool> controls{
-        {phone::Control::ButtonInit, true}, {phone::Control::CheckBox2, true}, {phone::Control::DTR, true},
-        {phone::Control::RTS, true},        {phone::Control::ComboBox1, true}, {phone::Control::Button31, false},
+        {phone::Control::ButtonInit, true}, {phone::Control::CheckBox2, true},
+        {phone::Control::DTR, true},        {phone::Control::RTS, true},
+        {phone::Control::ComboBox1, true},  {phone::Control::Button31, false},
         {phone::Control::Button34, false},  {phone::Control::Button35, false},
     };
     phone::ConnectionChoice choice;

@@ -12,14 +12,17 @@ using testing_support::FastTiming;
 using testing_support::PhoneLinkTest;
 namespace texts = phone::texts;
 
-const std::string kInitialisation = "AT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\nAT+CPMS=\"SM\"\r\n";
+const std::string kInitialisation =
+    "AT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\nAT+CPMS=\"SM\"\r\n";
 
 TEST(Delay, CountsSlicesInStepsOfTwentyOverAOneTwentiethOfItsArgument) {
     const struct {
         int n;
         int slices;
-    } cases[] = {{0, 0}, {10, 0}, {20, 1}, {30, 1}, {50, 1}, {400, 1}, {420, 2}, {1000, 3}, {4000, 10}, {10000, 25}};
-    for (const auto& c : cases) EXPECT_EQ(phone::PhoneLink::DelaySlices(c.n), c.slices) << c.n;
+    } cases[] = {{0, 0},   {10, 0},  {20, 1},   {30, 1},    {50, 1},
+                 {400, 1}, {420, 2}, {1000, 3}, {4000, 10}, {10000, 25}};
+    for (const auto& c : cases)
+        EXPECT_EQ(phone::PhoneLink::DelaySlices(c.n), c.slices) << c.n;
 }
 
 TEST(Ports, ListsTerminalsWithADeviceNaturallySortedWithoutEmptyUartSlots) {
@@ -28,7 +31,8 @@ TEST(Ports, ListsTerminalsWithADeviceNaturallySortedWithoutEmptyUartSlots) {
     fs::remove_all(root);
     const auto port = [&](const std::string& name, const std::string& driver, int type) {
         fs::create_directories(root / name / "device");
-        if (!driver.empty()) fs::create_directory_symlink("/drivers/" + driver, root / name / "device" / "driver");
+        if (!driver.empty())
+            fs::create_directory_symlink("/drivers/" + driver, root / name / "device" / "driver");
         if (type >= 0) std::ofstream(root / name / "type") << type << "\n";
     };
     port("ttyS0", "serial8250", 0);
@@ -40,7 +44,8 @@ TEST(Ports, ListsTerminalsWithADeviceNaturallySortedWithoutEmptyUartSlots) {
 
     const auto ports = phone::SerialPorts(root.string());
     ASSERT_TRUE(ports.has_value());
-    EXPECT_EQ(*ports, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
+    EXPECT_EQ(*ports,
+              (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
     fs::remove_all(root);
     EXPECT_FALSE(phone::SerialPorts(root.string()).has_value());
 
@@ -95,31 +100,17 @@ TEST_F(PhoneLinkTest, AutoSearchFindsAPhoneThatAnswersOnlyAt19200) {
     EXPECT_EQ(view.baudsShown, (std::vector<int>{12, 11, 10, 9, 8}));
     EXPECT_EQ(view.choice.baudIndex, 8);
     const std::vector<std::string> expected{
-        texts::kTrying,
-        texts::kSearching,
-        "Szybkość transmisji 115200",
-        texts::kTimeout,
-        texts::kTimeout,
-        texts::kNoModem,
-        "Szybkość transmisji 57600",
-        texts::kTimeout,
-        texts::kTimeout,
-        texts::kNoModem,
-        "Szybkość transmisji 56000",
-        texts::kTimeout,
-        texts::kTimeout,
-        texts::kNoModem,
-        "Szybkość transmisji 38400",
-        texts::kTimeout,
-        texts::kTimeout,
-        texts::kNoModem,
-        "Szybkość transmisji 19200",
-        texts::kConnected,
+        texts::kTrying,  texts::kSearching, "Szybkość transmisji 115200", texts::kTimeout,
+        texts::kTimeout, texts::kNoModem,   "Szybkość transmisji 57600",  texts::kTimeout,
+        texts::kTimeout, texts::kNoModem,   "Szybkość transmisji 56000",  texts::kTimeout,
+        texts::kTimeout, texts::kNoModem,   "Szybkość transmisji 38400",  texts::kTimeout,
+        texts::kTimeout, texts::kNoModem,   "Szybkość transmisji 19200",  texts::kConnected,
     };
     EXPECT_EQ(view.panel0History, expected);
     // Every probe is a pair of "AT\r\n"; only the pair at 19200 was answered.
     std::string probes;
-    for (int i = 0; i < 5; ++i) probes += "AT\r\nAT\r\n";
+    for (int i = 0; i < 5; ++i)
+        probes += "AT\r\nAT\r\n";
     EXPECT_EQ(phone->Received(), probes + kInitialisation);
     EXPECT_TRUE(view.formEnabled);
     EXPECT_EQ(view.Panel(1).toStdString(), texts::kPortOpen);
@@ -145,8 +136,8 @@ TEST_F(PhoneLinkTest, FixedRateSilentPhoneTimesOutAndClosesThePort) {
     Start({}, faults, FastTiming(20));
     Run([this] { link->ButtonInitClick(); });
     EXPECT_EQ(phone->Received(), "AT+IFC=0,0\r\nAT\r");
-    EXPECT_EQ(view.panel0History, (std::vector<std::string>{texts::kTrying, texts::kTimeout, texts::kTimeout,
-                                                            texts::kNoModem}));
+    EXPECT_EQ(view.panel0History,
+              (std::vector<std::string>{texts::kTrying, texts::kTimeout, texts::kTimeout, texts::kNoModem}));
     EXPECT_EQ(link->ResultCode, "CZAS");
     EXPECT_FALSE(link->VaComm1.IsOpen());
     EXPECT_EQ(view.Panel(1).toStdString(), texts::kPortClosed);
@@ -216,8 +207,9 @@ TEST_F(PhoneLinkTest, InitialisationGoesOnPastTimeOuts) {
     faults.silentCommands = {"AT+C"};
     Start({}, faults, FastTiming(30));
     Run([this] { link->ButtonInitClick(); });
-    EXPECT_EQ(phone->Received(), "AT+IFC=0,0\r\nAT\rAT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\n"
-                                 "AT+CPMS=\"\"\r\n");
+    EXPECT_EQ(phone->Received(),
+              "AT+IFC=0,0\r\nAT\rAT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\n"
+              "AT+CPMS=\"\"\r\n");
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kConnected);
     EXPECT_TRUE(view.formEnabled);
 }
@@ -247,7 +239,8 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
     view.choice.port = QString::fromStdString(phone->DevicePath());
     Run([this] { link->ButtonInitClick(); });
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], "Can't open device " + phone->DevicePath() + "\nThe port is in use by another program.");
+    EXPECT_EQ(view.messages[0],
+              "Can't open device " + phone->DevicePath() + "\nThe port is in use by another program.");
     EXPECT_TRUE(view.formEnabled);
 }
 

@@ -168,7 +168,8 @@ TEST_F(PhoneLinkTest, StatusReportIndicationIsReadWhileTheDispatcherWaits) {
     Run([this] { link->Wysylaj("STATUS"); });
     // "+CDSI:" is read through NaPort inside the dispatcher, which needs the nested "OK".
     ASSERT_TRUE(WaitUntil([&] {
-        return std::any_of(view.windows.begin(), view.windows.end(), [](const auto& w) { return w.text == "RAPORT"; });
+        return std::any_of(view.windows.begin(), view.windows.end(),
+                           [](const auto& w) { return w.text == "RAPORT"; });
     }));
     EXPECT_NE(phone->Received().find("AT+CMGR=1\r\n"), std::string::npos);
     EXPECT_FALSE(view.Shown(texts::kTimeout));

@@ -291,14 +291,17 @@ TEST_F(VaCommTest, WaitForInputSeesBytesWithoutProcessingEvents) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         pty.Send("\r\n> ");
     });
-    const bool prompt = comm.WaitForInput(comm.InQueue(), [](std::string_view s) { return s.find("> ") != s.npos; }, 5000);
+    const bool prompt = comm.WaitForInput(
+        comm.InQueue(), [](std::string_view s) { return s.find("> ") != s.npos; }, 5000);
     later.join();
     EXPECT_TRUE(prompt);
     EXPECT_EQ(events, 0);
     EXPECT_EQ(comm.InQueue(), 4); // still waiting to be read by the receive path
-    EXPECT_FALSE(comm.WaitForInput(0, [](std::string_view s) { return s.find("never") != s.npos; }, 10));
+    EXPECT_FALSE(comm.WaitForInput(
+        0, [](std::string_view s) { return s.find("never") != s.npos; }, 10));
     // Only what lies beyond `from` counts.
-    EXPECT_FALSE(comm.WaitForInput(4, [](std::string_view s) { return s.find("> ") != s.npos; }, 10));
+    EXPECT_FALSE(comm.WaitForInput(
+        4, [](std::string_view s) { return s.find("> ") != s.npos; }, 10));
 }
 
 TEST_F(VaCommTest, AVanishedDeviceIsReportedOnceClosedAndLeavesNoThread) {

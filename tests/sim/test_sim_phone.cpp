@@ -65,8 +65,8 @@ TEST(SimPhone, AnswersTheConnectionDialogue) {
 
 TEST(SimPhone, TakesAnSmsGivesItToTheModuleAndAnnouncesTheAnswer) {
     std::vector<std::string> moduleGot;
-    sim::SimPhone phone(std::make_unique<ScriptedModule>("+48500600700", std::vector<std::string>{"Parametr Zmieniony"},
-                                                         &moduleGot));
+    sim::SimPhone phone(std::make_unique<ScriptedModule>(
+        "+48500600700", std::vector<std::string>{"Parametr Zmieniony"}, &moduleGot));
     Terminal t(phone.DevicePath());
     const pdu::SubmitPdu sms = pdu::SMSTextEncoder("", "+48500600700", "\"A,?,1\"");
     EXPECT_EQ(Ask(t, "AT+CMGS=" + std::to_string(sms.length) + "\r\n", "> "), "\r\n> ");
@@ -79,13 +79,14 @@ TEST(SimPhone, TakesAnSmsGivesItToTheModuleAndAnnouncesTheAnswer) {
 
     // The stored answer: read, listed, deleted.
     const std::string read = Ask(t, "AT+CMGR=1\r\n");
-    const std::string pduLine = read.substr(read.find("\r\n", 2) + 2, read.find("\r\n\r\nOK") - read.find("\r\n", 2) - 2);
+    const std::string pduLine =
+        read.substr(read.find("\r\n", 2) + 2, read.find("\r\n\r\nOK") - read.find("\r\n", 2) - 2);
     EXPECT_EQ(read.rfind("\r\n+CMGR: 0,,", 0), 0u) << read;
     const pdu::DecodedMessage msg = pdu::SMSDecoder(pduLine);
     EXPECT_EQ(msg.text, "Parametr Zmieniony");
     EXPECT_EQ(msg.SenderNumber, "+48500600700");
-    EXPECT_EQ(Ask(t, "AT+CMGL=4\r\n"), "\r\n+CMGL: 1,1,," + std::to_string(sim::TpduLength(pduLine)) + "\r\n" +
-                                           pduLine + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(Ask(t, "AT+CMGL=4\r\n"), "\r\n+CMGL: 1,1,," + std::to_string(sim::TpduLength(pduLine)) +
+                                           "\r\n" + pduLine + "\r\n\r\nOK\r\n");
     EXPECT_EQ(Ask(t, "AT+CMGD=1\r\n"), kOk);
     EXPECT_TRUE(phone.Stored().empty());
     EXPECT_EQ(Ask(t, "AT+CMGR=1\r\n", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");
@@ -119,14 +120,17 @@ TEST(SimPhone, SendsStatusReportsDirectlyOrStored) {
         if (!stored) {
             std::string got = t.ReadUntil("\r\n+CDS: 25\r\n");
             const std::size_t from = got.find("+CDS: 25\r\n") + 10;
-            while (got.find("\r\n", from) == std::string::npos) got += t.ReadUntil("\r\n");
+            while (got.find("\r\n", from) == std::string::npos)
+                got += t.ReadUntil("\r\n");
             const std::string report = got.substr(from, got.find("\r\n", from) - from);
             EXPECT_EQ(pdu::SMSDecoder(report).text, "RAPORT") << got;
         } else {
-            EXPECT_EQ(t.ReadUntil("+CDSI: \"SM\",1\r\n"), "\r\n+CMGS: 1\r\n\r\nOK\r\n\r\n+CDSI: \"SM\",1\r\n");
+            EXPECT_EQ(t.ReadUntil("+CDSI: \"SM\",1\r\n"),
+                      "\r\n+CMGS: 1\r\n\r\nOK\r\n\r\n+CDSI: \"SM\",1\r\n");
             const std::string read = Ask(t, "AT+CMGR=1\r\n");
             const std::size_t from = read.find("\r\n", 2) + 2;
-            EXPECT_EQ(pdu::SMSDecoder(read.substr(from, read.find("\r\n", from) - from)).text, "RAPORT") << read;
+            EXPECT_EQ(pdu::SMSDecoder(read.substr(from, read.find("\r\n", from) - from)).text, "RAPORT")
+                << read;
         }
     }
 }

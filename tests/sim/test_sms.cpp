@@ -34,19 +34,21 @@ TEST(SimSms, ReadsTheSubmitThatTheProgramEncodes) {
 
 TEST(SimSms, RefusesWhatIsNotAWellFormedSubmit) {
     const pdu::SubmitPdu good = pdu::SMSTextEncoder("", "+48123456789", "TEST");
-    for (const std::string& bad : {std::string(), std::string("0"), std::string("ZZ"),
-                                   good.pdu.substr(0, good.pdu.size() - 4), std::string("0004"),
-                                   sim::DeliverPdu("", "+48123456789", "x", "240315101500")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("0"), std::string("ZZ"), good.pdu.substr(0, good.pdu.size() - 4),
+          std::string("0004"), sim::DeliverPdu("", "+48123456789", "x", "240315101500")}) {
         EXPECT_FALSE(sim::ReadSubmit(bad).has_value()) << bad;
     }
 }
 
 TEST(SimSms, BuildsDeliversAndReportsThatTheProgramDecodes) {
-    const std::string deliver = sim::DeliverPdu("48601000310", "+48123456789", "KAVLOR : 1_2$", "240315101500");
+    const std::string deliver =
+        sim::DeliverPdu("48601000310", "+48123456789", "KAVLOR : 1_2$", "240315101500");
     const pdu::DecodedMessage msg = pdu::SMSDecoder(deliver);
     EXPECT_EQ(msg.kind, pdu::MessageKind::Deliver);
     EXPECT_EQ(msg.SenderNumber, "+48123456789");
-    EXPECT_EQ(msg.text, "KAVLOR : 1\x11" "2$"); // the decoder leaves "_" at its GSM position
+    EXPECT_EQ(msg.text, "KAVLOR : 1\x11"
+                        "2$"); // the decoder leaves "_" at its GSM position
     EXPECT_EQ(msg.MessageTime, "24/03/15 - 10:15:00");
     EXPECT_EQ(sim::TpduLength(deliver), static_cast<int>(deliver.size() / 2) - 8);
 
