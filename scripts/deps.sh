@@ -6,8 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgammu-dev gammu python3 python3-gammu
-  xvfb xauth
+  libgammu-dev
 )
 
 missing=()

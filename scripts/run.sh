@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRX1_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRX1_BUILD_TESTS=OFF -DTRX1_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release
 if [ -x build/release/src/app/trx1prog ]; then
   exec build/release/src/app/trx1prog "$@"

@@ -38,7 +38,8 @@ std::optional<unsigned> lenientOctet(std::string_view text) {
 std::vector<unsigned char> octetsOf(std::string_view hex) {
     std::vector<unsigned char> octets(hex.size() / 2);
     for (std::size_t i = 0; i < octets.size(); ++i)
-        octets[i] = static_cast<unsigned char>(Znak_na_Cyfra(hex[2 * i]) * 16 + Znak_na_Cyfra(hex[2 * i + 1]));
+        octets[i] =
+            static_cast<unsigned char>(Znak_na_Cyfra(hex[2 * i]) * 16 + Znak_na_Cyfra(hex[2 * i + 1]));
     return octets;
 }
 
@@ -65,7 +66,8 @@ std::string unpackSeptets(const std::vector<unsigned char>& octets, std::size_t 
         const std::size_t byte = bit / 8;
         const unsigned shift = static_cast<unsigned>(bit % 8);
         unsigned value = octets[byte] >> shift;
-        if (shift > 1 && byte + 1 < octets.size()) value |= static_cast<unsigned>(octets[byte + 1]) << (8 - shift);
+        if (shift > 1 && byte + 1 < octets.size())
+            value |= static_cast<unsigned>(octets[byte + 1]) << (8 - shift);
         text += septetChar(value & 0x7F);
     }
     return text;
@@ -120,7 +122,8 @@ std::string userDataText(std::string_view userDataHex, int count, Alphabet alpha
         return ucs2Text(octets, headerOctets, std::min(octets.size(), limit));
     case Alphabet::Eight: {
         std::string text;
-        for (std::size_t i = headerOctets; i < std::min(octets.size(), limit); ++i) appendUtf8(text, octets[i]);
+        for (std::size_t i = headerOctets; i < std::min(octets.size(), limit); ++i)
+            appendUtf8(text, octets[i]);
         return text;
     }
     }
@@ -128,13 +131,14 @@ std::string userDataText(std::string_view userDataHex, int count, Alphabet alpha
 }
 
 // A TP-OA of type alphanumeric carries 7-bit packed characters; its length counts semi-octets.
-bool isAlphanumeric(std::optional<unsigned> type) { return type && (*type & 0x70) == 0x50; }
+bool isAlphanumeric(std::optional<unsigned> type) {
+    return type && (*type & 0x70) == 0x50;
+}
 
 std::string addressText(std::string_view pdu, std::size_t lengthPos, int digits) {
     const std::size_t padded = static_cast<std::size_t>(digits + digits % 2);
     const std::optional<unsigned> type = lenientOctet(field(pdu, lengthPos + 2, 2));
-    if (isAlphanumeric(type))
-        return Dekompresja(field(pdu, lengthPos + 4, padded), digits * 4 / 7);
+    if (isAlphanumeric(type)) return Dekompresja(field(pdu, lengthPos + 4, padded), digits * 4 / 7);
     const std::string prefix = field(pdu, lengthPos + 2, 2) == "91" ? "+" : "";
     return prefix + NumerDecoder(field(pdu, lengthPos, padded + 5));
 }
@@ -144,7 +148,8 @@ std::string addressText(std::string_view pdu, std::size_t lengthPos, int digits)
 std::string NumerDecoder(std::string_view addressField) {
     const int count = hexFieldValue(field(addressField, 0, 2));
     std::string digits;
-    for (std::size_t i = 4; i + 1 < addressField.size() && digits.size() < static_cast<std::size_t>(count); i += 2) {
+    for (std::size_t i = 4; i + 1 < addressField.size() && digits.size() < static_cast<std::size_t>(count);
+         i += 2) {
         digits += addressField[i + 1];
         digits += addressField[i];
     }

@@ -22,9 +22,24 @@ char transliterate(char32_t cp) {
         char to;
     };
     static constexpr std::array<Pair, 18> kPolish{{
-        {U'ą', 'a'}, {U'ć', 'c'}, {U'ę', 'e'}, {U'ł', 'l'}, {U'ń', 'n'}, {U'ó', 'o'},
-        {U'ś', 's'}, {U'ź', 'z'}, {U'ż', 'z'}, {U'Ą', 'A'}, {U'Ć', 'C'}, {U'Ę', 'E'},
-        {U'Ł', 'L'}, {U'Ń', 'N'}, {U'Ó', 'O'}, {U'Ś', 'S'}, {U'Ź', 'Z'}, {U'Ż', 'Z'},
+        {U'ą', 'a'},
+        {U'ć', 'c'},
+        {U'ę', 'e'},
+        {U'ł', 'l'},
+        {U'ń', 'n'},
+        {U'ó', 'o'},
+        {U'ś', 's'},
+        {U'ź', 'z'},
+        {U'ż', 'z'},
+        {U'Ą', 'A'},
+        {U'Ć', 'C'},
+        {U'Ę', 'E'},
+        {U'Ł', 'L'},
+        {U'Ń', 'N'},
+        {U'Ó', 'O'},
+        {U'Ś', 'S'},
+        {U'Ź', 'Z'},
+        {U'Ż', 'Z'},
     }};
     for (const auto& p : kPolish)
         if (p.from == cp) return p.to;
@@ -87,7 +102,8 @@ std::string PackToNBit(int bitsPerChar, std::string_view codes) {
 void MakeHexString(std::string& octets) {
     std::string hex;
     hex.reserve(octets.size() * 2);
-    for (char c : octets) appendHexOctet(hex, static_cast<unsigned char>(c));
+    for (char c : octets)
+        appendHexOctet(hex, static_cast<unsigned char>(c));
     octets = std::move(hex);
 }
 
@@ -115,7 +131,8 @@ SubmitPdu SMSTextEncoder(std::string_view serviceCentre, std::string_view destin
     const bool international = destination.front() == '+';
     const std::string_view digits = international ? destination.substr(1) : destination;
     if (digits.size() > static_cast<std::size_t>(kMaxAddressDigits))
-        throw EncodeError("Numer odbiorcy SMS jest dłuższy niż " + std::to_string(kMaxAddressDigits) + " cyfr");
+        throw EncodeError("Numer odbiorcy SMS jest dłuższy niż " + std::to_string(kMaxAddressDigits) +
+                          " cyfr");
     pdu += statusReport ? "31" : "11";
     pdu += "00";
     appendHexOctet(pdu, static_cast<unsigned>(digits.size()));

@@ -14,8 +14,7 @@ void checkBase(int base) {
 }
 
 // Accumulates digit values in base `base`; the digit reader decides what a digit is.
-template <typename DigitOf>
-std::int64_t accumulate(std::string_view text, int base, DigitOf digitOf) {
+template <typename DigitOf> std::int64_t accumulate(std::string_view text, int base, DigitOf digitOf) {
     std::int64_t total = 0;
     for (char c : text) {
         total = total * base + digitOf(c);
@@ -72,9 +71,13 @@ std::string DEC_na_XXX(std::string_view text, int base) {
     return toBase(parseDecimal(text), base);
 }
 
-std::string XXX_na_YYY(std::string_view text, int from, int to) { return DEC_na_XXX(XXX_na_DEC(text, from), to); }
+std::string XXX_na_YYY(std::string_view text, int from, int to) {
+    return DEC_na_XXX(XXX_na_DEC(text, from), to);
+}
 
-int decimalValue(std::string_view text) { return static_cast<int>(parseDecimal(text)); }
+int decimalValue(std::string_view text) {
+    return static_cast<int>(parseDecimal(text));
+}
 
 int hexFieldValue(std::string_view text) {
     // An empty field (a line cut short) is reported like any other bad number.

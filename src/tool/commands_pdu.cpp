@@ -60,9 +60,22 @@ int decodePdu(const Args& args, std::ostream& out) {
 
 const std::vector<Command>& pduCommands() {
     static const std::vector<Command> commands{
-        {"encode-pdu", "NUMBER TEXT [--report] [--json]",
-         "the SMS-SUBMIT PDU and AT+CMGS length of a text sent to NUMBER", {"--report"}, {}, 2, 2, encodePdu},
-        {"decode-pdu", "HEX [--json]", "the text, sender and time of a received PDU", {}, {}, 1, 1, decodePdu},
+        {"encode-pdu",
+         "NUMBER TEXT [--report] [--json]",
+         "the SMS-SUBMIT PDU and AT+CMGS length of a text sent to NUMBER",
+         {"--report"},
+         {},
+         2,
+         2,
+         encodePdu},
+        {"decode-pdu",
+         "HEX [--json]",
+         "the text, sender and time of a received PDU",
+         {},
+         {},
+         1,
+         1,
+         decodePdu},
     };
     return commands;
 }

@@ -45,8 +45,14 @@ JsonObject& JsonObject::raw(std::string_view key, std::string_view json) {
     return *this;
 }
 
-JsonObject& JsonObject::add(std::string_view key, std::string_view value) { return raw(key, jsonQuote(value)); }
-JsonObject& JsonObject::add(std::string_view key, long long value) { return raw(key, std::to_string(value)); }
-JsonObject& JsonObject::add(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+JsonObject& JsonObject::add(std::string_view key, std::string_view value) {
+    return raw(key, jsonQuote(value));
+}
+JsonObject& JsonObject::add(std::string_view key, long long value) {
+    return raw(key, std::to_string(value));
+}
+JsonObject& JsonObject::add(std::string_view key, bool value) {
+    return raw(key, value ? "true" : "false");
+}
 
 } // namespace tool
