@@ -60,7 +60,10 @@ protected:
             static int argc = 1;
             static char name[] = "test_app";
             static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
+            // Never destroyed: at exit Qt's input devices (created by QTest's key clicks) would
+            // outlive the GUI library's own statics.
+            static QApplication* application = new QApplication(argc, argv);
+            (void)application;
         }
     }
     void SetUp() override {
