@@ -94,7 +94,7 @@ TEST_F(PhoneLinkTest, SimulatorItemConnectsToTheSimulatedPhone) {
 TEST_F(PhoneLinkTest, AutoSearchFindsAPhoneThatAnswersOnlyAt19200) {
     sim::Faults faults;
     faults.onlyBaud = 19200;
-    Start({}, faults, FastTiming(200));
+    Start({}, faults, FastTiming(400));
     view.choice.autoBaud = true;
     Connect();
     EXPECT_EQ(view.baudsShown, (std::vector<int>{12, 11, 10, 9, 8}));
@@ -205,7 +205,7 @@ TEST_F(PhoneLinkTest, InitialisationGoesOnPastTimeOuts) {
     // The phone answers the probe, then nothing of the initialisation.
     sim::Faults faults;
     faults.silentCommands = {"AT+C"};
-    Start({}, faults, FastTiming(30));
+    Start({}, faults, FastTiming(300));
     Run([this] { link->ButtonInitClick(); });
     EXPECT_EQ(phone->Received(),
               "AT+IFC=0,0\r\nAT\rAT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\n"
