@@ -26,6 +26,12 @@
 
 extern char** environ;
 
+// Qt's font set-up leaves fontconfig holding a pattern it never frees; it is not ours to fix, so
+// the sanitizer build's leak check passes over it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 using testing_support::WaitUntil;
