@@ -192,6 +192,34 @@ TEST_F(PhoneLinkTest, CnmiFallsBackTwiceThenUsesTheReportedMode) {
     }
 }
 
+TEST_F(PhoneLinkTest, ConnectionCopesWithAnUntidyPhone) {
+    struct Case {
+        const char* name;
+        sim::Faults faults;
+        const char* panel0;
+    };
+    std::vector<Case> cases(5);
+    cases[0] = {"echo", {}, texts::kConnected};
+    cases[0].faults.echo = true;
+    cases[1] = {"noise", {}, texts::kConnected};
+    cases[1].faults.noiseLines = {"+CSQ: 15,99", "^RSSI: 12"};
+    cases[2] = {"split", {}, texts::kConnected};
+    cases[2].faults.splitBytes = 2;
+    cases[2].faults.splitGapMs = 1;
+    cases[3] = {"slow", {}, texts::kConnected};
+    cases[3].faults.answerDelayMs = 50;
+    cases[4] = {"reset", {}, texts::kNoModem}; // a reset instead of the probe's answer
+    cases[4].faults.resetCommands = {"AT\r", "AT"};
+    for (const Case& c : cases) {
+        Start({}, c.faults);
+        Run([this] { link->ButtonInitClick(); });
+        EXPECT_EQ(view.Panel(0).toStdString(), c.panel0) << c.name;
+        EXPECT_TRUE(view.formEnabled) << c.name;
+        EXPECT_TRUE(view.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(link->ResultCode, "RESET");
+}
+
 TEST_F(PhoneLinkTest, StorageIsTheFirstOneThePhoneOffers) {
     sim::PhoneOptions options;
     options.cpmsTest = "+CPMS: (\"ME\",\"SM\"),(\"ME\",\"SM\"),(\"ME\",\"SM\")";
