@@ -209,7 +209,7 @@ TEST_F(PhoneLinkTest, ConnectionCopesWithAnUntidyPhone) {
     cases[3] = {"slow", {}, texts::kConnected};
     cases[3].faults.answerDelayMs = 50;
     cases[4] = {"reset", {}, texts::kNoModem}; // a reset instead of the probe's answer
-    cases[4].faults.resetCommands = {"AT\r", "AT"};
+    cases[4].faults.resetCommands = {"AT"};
     for (const Case& c : cases) {
         Start({}, c.faults);
         Run([this] { link->ButtonInitClick(); });
