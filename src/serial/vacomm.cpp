@@ -438,6 +438,9 @@ void TVaComm::Close() {
     {
         std::lock_guard lk(lock_);
         if (session_) line::Restore(fd_, session_->saved);
+        // Exclusive mode outlives this descriptor while anyone else holds the terminal open (the
+        // simulated phone holds its own end): give it up, or the next opening would be refused.
+        ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
         if (wakeFd_ >= 0) ::close(wakeFd_);

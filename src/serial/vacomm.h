@@ -7,6 +7,14 @@
 // buffer, as the driver of the original platform does; the user-interface side reads from there.
 // The classes that only served the original platform's handles, events and critical sections are
 // folded into this class (one mutex, one eventfd).
+//
+// The hand-over is a rendezvous: the event thread hands one event mask at a time to the
+// user-interface thread and hands the next only once that one has been taken there; what happens
+// meanwhile is gathered into it. It does not wait for the handler to return, because handlers wait
+// for the phone themselves (NaPort inside the dispatcher, modal boxes) and need the events that
+// follow. The event thread never blocks on the user-interface thread, so closing the port (which
+// joins the thread) cannot deadlock against a hand-over in flight; a queued hand-over of a closed
+// port is recognised by its generation and dropped.
 #pragma once
 
 #include <QObject>

@@ -386,6 +386,7 @@ void SimPhone::onPdu(const std::string& hex) {
 
     reference_ = (reference_ + 1) % 256;
     sent_.push_back(SentSms{submit->destination, submit->text, hex, pduLength_, reference_});
+    if (OnSent) OnSent(sent_.back());
     answer(info("+CMGS: " + std::to_string(reference_)) + kOk);
 
     if (submit->statusReport) {

@@ -107,6 +107,8 @@ public:
     // been written. Set them before the program connects.
     std::function<void(const std::string& command)> OnCommand;
     std::function<void(int index)> OnIndication;
+    // Called the same way for every SMS the phone has accepted for sending.
+    std::function<void(const SentSms& sms)> OnSent;
 
 private:
     using Clock = std::chrono::steady_clock;

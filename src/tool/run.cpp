@@ -11,7 +11,7 @@ namespace {
 
 std::vector<const Command*> allCommands() {
     std::vector<const Command*> all;
-    for (const auto* group : {&pduCommands(), &moduleCommands()})
+    for (const auto* group : {&pduCommands(), &moduleCommands(), &simCommands()})
         for (const Command& c : *group)
             all.push_back(&c);
     return all;

@@ -46,5 +46,6 @@ struct Command {
 // Each group of commands lives in its own file.
 const std::vector<Command>& pduCommands();
 const std::vector<Command>& moduleCommands();
+const std::vector<Command>& simCommands();
 
 } // namespace tool

@@ -20,6 +20,20 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// Qt's font set-up leaves fontconfig holding a pattern it never frees; it is not ours to fix, so
+// the sanitizer build's leak check passes over it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 using testing_support::WaitUntil;
@@ -55,7 +69,10 @@ protected:
             static int argc = 1;
             static char name[] = "test_app";
             static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
+            // Never destroyed: at exit Qt's input devices (created by QTest's key clicks) would
+            // outlive the GUI library's own statics.
+            static QApplication* application = new QApplication(argc, argv);
+            (void)application;
         }
     }
     void SetUp() override {
@@ -189,6 +206,66 @@ TEST_F(TForm1Test, ThePhoneVanishingIsShownOnceAndLeavesTheWindowUsable) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(tab->ButtonInit->isEnabled());
     EXPECT_FALSE(form->Link().VaComm1.IsOpen());
+}
+
+// `trx1tool phonesim` in its own process: gives the device path it prints, stops it at the end.
+class PhoneSimProcess {
+public:
+    PhoneSimProcess() {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        char tool[] = TRX1TOOL;
+        char command[] = "phonesim";
+        char* argv[] = {tool, command, nullptr};
+        if (posix_spawn(&pid_, tool, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~PhoneSimProcess() {
+        if (pid_ > 0) Stop();
+        if (out_ >= 0) close(out_);
+    }
+    std::string DevicePath() {
+        std::string line;
+        char c = 0;
+        pollfd p{out_, POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(out_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    int Stop() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+TEST_F(TForm1Test, PhoneSimFromTheCommandLineServesTheWindowThroughATypedPath) {
+    PhoneSimProcess phonesim;
+    const std::string path = phonesim.DevicePath();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    tab->Port->lineEdit()->selectAll();
+    QTest::keyClicks(tab->Port->lineEdit(), QString::fromStdString(path));
+    tab->ButtonInit->click();
+    EXPECT_EQ(Panel(0), "Połączony... wpisz numer obiektu i wybierz funkcję!");
+    tab->TRESC->setText("TEST");
+    tab->SMS->click();
+    // The phone stored the module's answer and announced it; the window read it back.
+    ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
+    EXPECT_EQ(prompter.windows[0], "+48000000000: TEST");
+    form.reset();
+    EXPECT_EQ(phonesim.Stop(), 0);
 }
 
 TEST_F(TForm1Test, AutoBoxDisablesTheRateList) {

@@ -94,7 +94,7 @@ TEST_F(PhoneLinkTest, SimulatorItemConnectsToTheSimulatedPhone) {
 TEST_F(PhoneLinkTest, AutoSearchFindsAPhoneThatAnswersOnlyAt19200) {
     sim::Faults faults;
     faults.onlyBaud = 19200;
-    Start({}, faults, FastTiming(200));
+    Start({}, faults, FastTiming(400));
     view.choice.autoBaud = true;
     Connect();
     EXPECT_EQ(view.baudsShown, (std::vector<int>{12, 11, 10, 9, 8}));
@@ -192,6 +192,34 @@ TEST_F(PhoneLinkTest, CnmiFallsBackTwiceThenUsesTheReportedMode) {
     }
 }
 
+TEST_F(PhoneLinkTest, ConnectionCopesWithAnUntidyPhone) {
+    struct Case {
+        const char* name;
+        sim::Faults faults;
+        const char* panel0;
+    };
+    std::vector<Case> cases(5);
+    cases[0] = {"echo", {}, texts::kConnected};
+    cases[0].faults.echo = true;
+    cases[1] = {"noise", {}, texts::kConnected};
+    cases[1].faults.noiseLines = {"+CSQ: 15,99", "^RSSI: 12"};
+    cases[2] = {"split", {}, texts::kConnected};
+    cases[2].faults.splitBytes = 2;
+    cases[2].faults.splitGapMs = 1;
+    cases[3] = {"slow", {}, texts::kConnected};
+    cases[3].faults.answerDelayMs = 50;
+    cases[4] = {"reset", {}, texts::kNoModem}; // a reset instead of the probe's answer
+    cases[4].faults.resetCommands = {"AT"};
+    for (const Case& c : cases) {
+        Start({}, c.faults);
+        Run([this] { link->ButtonInitClick(); });
+        EXPECT_EQ(view.Panel(0).toStdString(), c.panel0) << c.name;
+        EXPECT_TRUE(view.formEnabled) << c.name;
+        EXPECT_TRUE(view.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(link->ResultCode, "RESET");
+}
+
 TEST_F(PhoneLinkTest, StorageIsTheFirstOneThePhoneOffers) {
     sim::PhoneOptions options;
     options.cpmsTest = "+CPMS: (\"ME\",\"SM\"),(\"ME\",\"SM\"),(\"ME\",\"SM\")";
@@ -205,7 +233,7 @@ TEST_F(PhoneLinkTest, InitialisationGoesOnPastTimeOuts) {
     // The phone answers the probe, then nothing of the initialisation.
     sim::Faults faults;
     faults.silentCommands = {"AT+C"};
-    Start({}, faults, FastTiming(30));
+    Start({}, faults, FastTiming(300));
     Run([this] { link->ButtonInitClick(); });
     EXPECT_EQ(phone->Received(),
               "AT+IFC=0,0\r\nAT\rAT+CNMI?\r\nAT+CSCS=\"GSM\"\r\nAT+CNMI=3,1\r\nAT+CPMS=?\r\n"

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace serial;
@@ -171,6 +174,24 @@ TEST_F(VaCommTest, MissingAndBusyDevicesAreReportedWithTheirPath) {
     const std::string text = ThrownBy([&] { second.Open(); });
     EXPECT_EQ(text.rfind("Can't open device " + pty.Path(), 0), 0u) << text;
     EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(VaCommTest, ClosingGivesUpExclusiveUseForTheNextOpening) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to open the terminal as another user";
+    // Exclusive use binds only those without privileges, so an ordinary user tries the reopening.
+    chmod(pty.Path().c_str(), 0666);
+    TVaComm comm;
+    OpenOnPty(comm);
+    comm.Close();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setuid(65534) != 0) _exit(2);
+        const int fd = ::open(pty.Path().c_str(), O_RDWR | O_NOCTTY);
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(VaCommTest, ControlLinesAreNoOpsOnAPseudoTerminalAndRefusedInHandshakeMode) {

@@ -67,6 +67,8 @@ TEST(SimPhone, TakesAnSmsGivesItToTheModuleAndAnnouncesTheAnswer) {
     std::vector<std::string> moduleGot;
     sim::SimPhone phone(std::make_unique<ScriptedModule>(
         "+48500600700", std::vector<std::string>{"Parametr Zmieniony"}, &moduleGot));
+    std::vector<std::string> reported;
+    phone.OnSent = [&](const sim::SentSms& sent) { reported.push_back(sent.destination + " " + sent.text); };
     Terminal t(phone.DevicePath());
     const pdu::SubmitPdu sms = pdu::SMSTextEncoder("", "+48500600700", "\"A,?,1\"");
     EXPECT_EQ(Ask(t, "AT+CMGS=" + std::to_string(sms.length) + "\r\n", "> "), "\r\n> ");
@@ -76,6 +78,7 @@ TEST(SimPhone, TakesAnSmsGivesItToTheModuleAndAnnouncesTheAnswer) {
     EXPECT_EQ(phone.Sent()[0].text, "\"A,?,1\"");
     EXPECT_EQ(phone.Sent()[0].destination, "+48500600700");
     EXPECT_EQ(moduleGot, std::vector<std::string>{"\"A,?,1\""});
+    EXPECT_EQ(reported, std::vector<std::string>{"+48500600700 \"A,?,1\""});
 
     // The stored answer: read, listed, deleted.
     const std::string read = Ask(t, "AT+CMGR=1\r\n");
