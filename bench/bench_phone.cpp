@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ public:
     void Information(const QString&) override {}
     bool Question(const QString&, const QString&) override { return false; }
     void MessageWindow(const QString&, const QString&, const QString&) override { ++windows; }
+    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     std::vector<std::string> messages;
     int windows = 0;
 };
@@ -182,6 +184,9 @@ int latency(int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The window's settings and default files go to a folder of their own, not the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool all = args.empty();
     int rc = 0;
