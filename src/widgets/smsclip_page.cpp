@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -161,7 +162,9 @@ SmsClipPage::SmsClipPage(QWidget* parent) : QWidget(parent) {
     inner->setObjectName(QStringLiteral("PageControl2"));
     // The inner pages are picked with buttons rather than tabs.
     inner->setDocumentMode(true);
-    inner->setStyleSheet(
+    // On the bar alone: a style sheet on the page control would restyle every control of both pages,
+    // which cost more start-up time than building the whole tab.
+    inner->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); padding: 3px 10px; "
                        "margin-right: 3px; background: palette(button); }"
                        "QTabBar::tab:selected { border-style: inset; background: palette(mid); }"));

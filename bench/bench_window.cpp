@@ -1,0 +1,240 @@
+// Start-up figures of the main window: the time from process start to the window shown and idle, and
+// the peak memory (maximum resident set) at that moment, each against a bare Qt window built with the
+// same number of widgets of each kind, in the same run.
+// Usage: bench_window [rounds]            (default 11; the platform is whatever QT_QPA_PLATFORM says)
+//        bench_window --child window       (one start of the main window; prints its figures)
+//        bench_window --child bare K=N...  (one start of the bare window with N widgets of kind K)
+#include "app/tform1.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The kinds counted, most derived first.
+const char* kindOf(const QWidget* w) {
+    if (qobject_cast<const QComboBox*>(w)) return "combo";
+    if (qobject_cast<const QLineEdit*>(w)) return "edit";
+    if (qobject_cast<const QCheckBox*>(w)) return "check";
+    if (qobject_cast<const QRadioButton*>(w)) return "radio";
+    if (qobject_cast<const QPushButton*>(w)) return "button";
+    if (qobject_cast<const QLabel*>(w)) return "label";
+    if (qobject_cast<const QGroupBox*>(w)) return "group";
+    if (qobject_cast<const QTabWidget*>(w)) return "tabs";
+    if (qobject_cast<const QFrame*>(w)) return "frame";
+    return "widget";
+}
+
+class Quiet : public app::Prompter {
+public:
+    void Message(const QString&) override {}
+    void Information(const QString&) override {}
+    bool Question(const QString&, const QString&) override { return false; }
+    void MessageWindow(const QString&, const QString&, const QString&) override {}
+    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
+};
+
+// Shows `w` and returns once it has been painted and the event loop is about to sleep.
+void showAndWaitIdle(QWidget& w) {
+    w.show();
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                     [&] {
+                         if (w.isVisible() && !w.visibleRegion().isEmpty()) loop.quit();
+                     });
+    loop.exec();
+}
+
+long peakKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+int childWindow() {
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    Quiet quiet;
+    app::TForm1 form;
+    form.SetPrompter(&quiet);
+    showAndWaitIdle(form);
+    const long peak = peakKiB();
+    std::map<std::string, int> census;
+    int items = 0;
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        ++census[kindOf(w)];
+        if (const auto* box = qobject_cast<const QComboBox*>(w)) items += box->count();
+    }
+    std::printf("READY %ld", peak);
+    for (const auto& [kind, count] : census)
+        std::printf(" %s=%d", kind.c_str(), count);
+    std::printf(" items=%d\n", items);
+    std::fflush(stdout);
+    return 0;
+}
+
+int childBare(const std::vector<std::string>& args) {
+    std::map<std::string, int> census;
+    for (const std::string& a : args) {
+        const auto eq = a.find('=');
+        if (eq != std::string::npos) census[a.substr(0, eq)] = std::atoi(a.c_str() + eq + 1);
+    }
+    QMainWindow window;
+    auto* tabs = new QTabWidget;
+    window.setCentralWidget(tabs);
+    window.setStatusBar(new QStatusBar);
+    std::vector<QGridLayout*> pages;
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new QWidget;
+        pages.push_back(new QGridLayout(page));
+        tabs->addTab(page, QStringLiteral("Strona %1").arg(i + 1));
+    }
+    const int combos = std::max(1, census["combo"]);
+    const int itemsEach = census["items"] / combos;
+    int n = 0;
+    const auto place = [&](QWidget* w) {
+        QGridLayout* g = pages[static_cast<std::size_t>(n % 4)];
+        g->addWidget(w, n / 40, (n / 4) % 10);
+        ++n;
+    };
+    for (const auto& [kind, count] : census) {
+        for (int i = 0; i < count; ++i) {
+            if (kind == "combo") {
+                auto* box = new QComboBox;
+                for (int k = 0; k < itemsEach; ++k)
+                    box->addItem(QString::number(k));
+                place(box);
+            } else if (kind == "edit") {
+                place(new QLineEdit(QStringLiteral("+48000000000")));
+            } else if (kind == "check") {
+                place(new QCheckBox);
+            } else if (kind == "radio") {
+                place(new QRadioButton(QStringLiteral("Zw.")));
+            } else if (kind == "button") {
+                place(new QPushButton(QStringLiteral("Programuj")));
+            } else if (kind == "label") {
+                place(new QLabel(QStringLiteral("Etykieta:")));
+            } else if (kind == "group") {
+                place(new QGroupBox(QStringLiteral("Grupa")));
+            } else if (kind == "frame") {
+                place(new QFrame);
+            } else if (kind == "widget") {
+                place(new QWidget);
+            }
+        }
+    }
+    showAndWaitIdle(window);
+    std::printf("READY %ld\n", peakKiB());
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Start {
+    double ms = 0;
+    long peakKiB = 0;
+    std::string line;
+};
+
+// Starts this program with `args` and measures the time until it reports that it is ready.
+Start run(const char* self, std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv{const_cast<char*>(self)};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto started = Clock::now();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ) != 0) return {};
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    Start s;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        s.line += c;
+    s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    std::sscanf(s.line.c_str(), "READY %ld", &s.peakKiB);
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--child") {
+        QApplication application(argc, argv);
+        if (args[1] == "window") return childWindow();
+        return childBare({args.begin() + 2, args.end()});
+    }
+    const int rounds = args.empty() ? 11 : std::max(1, std::atoi(args[0].c_str()));
+    // The census of the main window decides what the bare window holds.
+    const Start first = run(argv[0], {"--child", "window"});
+    std::vector<std::string> bareArgs{"--child", "bare"};
+    {
+        std::string census = first.line.substr(first.line.find(' ', 6) + 1);
+        std::size_t from = 0;
+        while (from < census.size()) {
+            const std::size_t to = census.find(' ', from);
+            bareArgs.push_back(census.substr(from, to - from));
+            from = to == std::string::npos ? census.size() : to + 1;
+        }
+    }
+    std::vector<double> windowMs, bareMs, windowKiB, bareKiB;
+    for (int i = 0; i < rounds; ++i) {
+        const Start w = run(argv[0], {"--child", "window"});
+        const Start b = run(argv[0], bareArgs);
+        windowMs.push_back(w.ms);
+        bareMs.push_back(b.ms);
+        windowKiB.push_back(static_cast<double>(w.peakKiB));
+        bareKiB.push_back(static_cast<double>(b.peakKiB));
+    }
+    std::printf("main window census: %s\n", first.line.c_str() + first.line.find(' ', 6) + 1);
+    std::printf("platform: %s, %d rounds, medians\n",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData(),
+                rounds);
+    const double wm = median(windowMs), bm = median(bareMs), wk = median(windowKiB), bk = median(bareKiB);
+    std::printf("start to shown and idle: main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wm, bm,
+                wm / bm);
+    std::printf("peak memory (max RSS):   main window %.1f MiB, bare window %.1f MiB, ratio %.2f\n",
+                wk / 1024, bk / 1024, wk / bk);
+    return 0;
+}
