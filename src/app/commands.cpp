@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -83,9 +84,13 @@ Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view,
             w->setMouseTracking(true);
             w->installEventFilter(this);
         }
-    window_->setProperty(kClearProperty, true);
-    window_->setMouseTracking(true);
-    window_->installEventFilter(this);
+    // The window's background: the window itself, or the central area of a main window.
+    QWidget* background = window_;
+    if (auto* main = qobject_cast<QMainWindow*>(window_); main != nullptr && main->centralWidget() != nullptr)
+        background = main->centralWidget();
+    background->setProperty(kClearProperty, true);
+    background->setMouseTracking(true);
+    background->installEventFilter(this);
 
     for (const char* name : kEdited) {
         auto* edit = qobject_cast<QLineEdit*>(binding_.control(name));

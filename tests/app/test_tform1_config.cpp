@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -108,6 +109,21 @@ TEST_F(MainWindowTest, StartsInTheStoredVariantWithItsDefaultFile) {
     EXPECT_TRUE(form->TabSheet1->RTS->isChecked());
     EXPECT_FALSE(form->TabSheet1->CheckBox2->isChecked()) << "AUTO is off after every start";
     EXPECT_TRUE(form->TabSheet1->Button2->isEnabled());
+}
+
+TEST_F(MainWindowTest, PointingAtAFieldShowsItsCommandAndTheBackgroundClearsIt) {
+    auto form = open();
+    const auto move = [](QWidget* w) {
+        const QPointF at(1, 1);
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    move(form->findChild<QWidget*>(QStringLiteral("MaskEditGlowny")));
+    EXPECT_EQ(panel(*form, 3), QStringLiteral("\"4,?,+48000000000\""));
+    move(form->centralWidget());
+    EXPECT_EQ(panel(*form, 3), QString());
+    move(form->TabSheet1->Button5);
+    EXPECT_EQ(panel(*form, 3), QStringLiteral("\"W,?,20\""));
 }
 
 TEST_F(MainWindowTest, ProgrammingThroughTheBuiltInSimulator) {
