@@ -182,17 +182,6 @@ QGroupBox* monostable(QWidget* parent) {
 GprsPage::GprsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet4"));
 
-    auto* buttons = new QGroupBox(QStringLiteral("Ustawienia GPRS"), this);
-    buttons->setObjectName(QStringLiteral("GroupBox13"));
-    auto* read = new QPushButton(QStringLiteral("Odczytaj"), buttons);
-    read->setObjectName(QStringLiteral("Button8"));
-    auto* program = new QPushButton(QStringLiteral("Programuj"), buttons);
-    program->setObjectName(QStringLiteral("Button9"));
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->addWidget(read);
-    buttonRow->addWidget(program);
-    setBoldCaption(buttons);
-
     auto* grid = new QGridLayout;
     grid->addWidget(server(this), 0, 0);
     grid->addWidget(contactId(this), 1, 0);
@@ -200,14 +189,13 @@ GprsPage::GprsPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(monostable(this), 1, 1);
     grid->setRowStretch(2, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeObjectSlot(this), 0, Qt::AlignBottom);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    const BottomRow bottom =
+        makeBottomRow(this, QStringLiteral("Ustawienia GPRS"), QStringLiteral("GroupBox13"),
+                      QStringLiteral("Button8"), QStringLiteral("Button9"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom.layout);
 }
 
 } // namespace widgets

@@ -19,6 +19,26 @@ QWidget* makeObjectSlot(QWidget* parent) {
     return slot;
 }
 
+BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& groupName,
+                        const QString& readName, const QString& programName) {
+    auto* buttons = new QGroupBox(caption, page);
+    buttons->setObjectName(groupName);
+    auto* read = new QPushButton(QStringLiteral("Odczytaj"), buttons);
+    read->setObjectName(readName);
+    auto* program = new QPushButton(QStringLiteral("Programuj"), buttons);
+    program->setObjectName(programName);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->addWidget(read);
+    buttonRow->addWidget(program);
+    setBoldCaption(buttons);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(makeObjectSlot(page), 0, Qt::AlignBottom);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    return {bottom, read, program};
+}
+
 namespace {
 
 // A row "label: number field" in a grid.
@@ -61,29 +81,16 @@ NumbersPage::NumbersPage(QWidget* parent) : QWidget(parent) {
     clientLabel->setPalette(white);
     receivingGrid->setColumnStretch(2, 1);
 
-    auto* buttons = new QGroupBox(QStringLiteral("Numery"), this);
-    buttons->setObjectName(QStringLiteral("GroupBox12"));
-    auto* read = new QPushButton(QStringLiteral("Odczytaj"), buttons);
-    read->setObjectName(QStringLiteral("Button34"));
-    setHint(read, QStringLiteral("Odczyt zaznaczonych ustawień modułu abonenckiego TRX1"));
-    auto* program = new QPushButton(QStringLiteral("Programuj"), buttons);
-    program->setObjectName(QStringLiteral("Button31"));
-    setHint(program, QStringLiteral("Programowanie zaznaczonych ustawień modułu abonenckiego TRX1"));
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->addWidget(read);
-    buttonRow->addWidget(program);
-    setBoldCaption(buttons);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeObjectSlot(this), 0, Qt::AlignBottom);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    const BottomRow bottom = makeBottomRow(this, QStringLiteral("Numery"), QStringLiteral("GroupBox12"),
+                                           QStringLiteral("Button34"), QStringLiteral("Button31"));
+    setHint(bottom.read, QStringLiteral("Odczyt zaznaczonych ustawień modułu abonenckiego TRX1"));
+    setHint(bottom.program, QStringLiteral("Programowanie zaznaczonych ustawień modułu abonenckiego TRX1"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(programming);
     layout->addWidget(receiving);
     layout->addStretch(1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom.layout);
 }
 
 ExtraGprsPage::ExtraGprsPage(QWidget* parent) : QWidget(parent) {

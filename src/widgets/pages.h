@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QWidget>
 
+class QHBoxLayout;
+class QPushButton;
 class QTabWidget;
 
 namespace widgets {
@@ -14,6 +16,16 @@ namespace widgets {
 // the tab being shown, so that it is visible on every tab without covering anything.
 QWidget* makeObjectSlot(QWidget* parent);
 inline constexpr char kObjectSlotName[] = "GroupBox2Slot";
+
+// The bottom row of a configuration tab: the object group's slot on the left and, on the right, the
+// tab's bold-captioned group with its "Odczytaj" and "Programuj" buttons.
+struct BottomRow {
+    QHBoxLayout* layout;
+    QPushButton* read;
+    QPushButton* program;
+};
+BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& groupName,
+                        const QString& readName, const QString& programName);
 
 // TabSheet2 "Numery telefonów".
 class NumbersPage : public QWidget {

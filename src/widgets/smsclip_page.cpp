@@ -172,25 +172,13 @@ SmsClipPage::SmsClipPage(QWidget* parent) : QWidget(parent) {
     inner->addTab(operation(inner), QStringLiteral("   Parametry pracy SMS/CLIP   "));
     inner->setCurrentIndex(1);
 
-    auto* buttons = new QGroupBox(QStringLiteral("Parametry SMS/CLIP"), this);
-    buttons->setObjectName(QStringLiteral("GroupBox11"));
-    auto* read = new QPushButton(QStringLiteral("Odczytaj"), buttons);
-    read->setObjectName(QStringLiteral("Button6"));
-    auto* program = new QPushButton(QStringLiteral("Programuj"), buttons);
-    program->setObjectName(QStringLiteral("Button7"));
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->addWidget(read);
-    buttonRow->addWidget(program);
-    setBoldCaption(buttons);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeObjectSlot(this), 0, Qt::AlignBottom);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    const BottomRow bottom =
+        makeBottomRow(this, QStringLiteral("Parametry SMS/CLIP"), QStringLiteral("GroupBox11"),
+                      QStringLiteral("Button6"), QStringLiteral("Button7"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inner, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom.layout);
 }
 
 } // namespace widgets
