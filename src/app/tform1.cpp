@@ -116,7 +116,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
-    link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
