@@ -266,8 +266,26 @@ bool TForm1::AskYesNo(const QString& title, const QString& text) {
     return prompter_->Question(title, text);
 }
 
-void TForm1::ShowMessageWindow(const QString& sender, const QString& time, const QString& text) {
-    prompter_->MessageWindow(sender, time, text);
+void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
+    prompter_->MessageWindow(message.sender, message.time, message.text);
+}
+
+void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
+    // Stands in for the status window until it is built.
+    prompter_->MessageWindow(message.sender, message.time, message.text);
+}
+
+void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
+    // Stands in for the reply reader's window side until it is built.
+    prompter_->MessageWindow(message.sender, message.time, message.text);
+}
+
+module::Variant TForm1::CurrentVariant() const {
+    return configurator_->variant();
+}
+
+void TForm1::SwitchVariant(module::Variant variant) {
+    configurator_->switchVariant(variant);
 }
 
 std::optional<QString> TForm1::AskFileName(FileDialog dialog, const QString& directory, const QString& filter,

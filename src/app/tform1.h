@@ -77,7 +77,11 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowInformation(const QString& text) override;
     bool AskYesNo(const QString& title, const QString& text) override;
-    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override;
+    void ShowMessageWindow(const phone::ReceivedMessage& message) override;
+    void ShowStatusWindow(const phone::ReceivedMessage& message) override;
+    void Odczyt1(const phone::ReceivedMessage& message) override;
+    module::Variant CurrentVariant() const override;
+    void SwitchVariant(module::Variant variant) override;
     std::optional<QString> AskFileName(FileDialog dialog, const QString& directory, const QString& filter,
                                        int filterIndex) override;
 
