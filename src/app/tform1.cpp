@@ -121,6 +121,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
+    replyReader_ = std::make_unique<ReplyReader>(
+        this, *configurator_, *this, [this](int n) { link_.Delay(n); },
+        [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
 }
 
@@ -276,8 +279,7 @@ void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
-    // Stands in for the reply reader's window side until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    replyReader_->Odczyt1(message);
 }
 
 module::Variant TForm1::CurrentVariant() const {
