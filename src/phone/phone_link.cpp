@@ -305,7 +305,11 @@ void PhoneLink::Timer2Timer() {
 // ---- receiving ----
 
 void PhoneLink::VaComm1RxChar() {
-    rxPending_ += VaComm1.ReadText();
+    Receive(VaComm1.ReadText());
+}
+
+void PhoneLink::Receive(std::string_view bytes) {
+    rxPending_ += bytes;
     try {
         // A dispatch that re-enters the event loop (a message box, a nested NaPort) receives the
         // characters that follow from this same queue, so every line is dispatched whole, alone
@@ -428,7 +432,7 @@ void PhoneLink::OdbiorPdu(const std::string& line) {
     // module's own-number question) joins here; until then every message goes to the message window.
     setPanel(0, texts::kNewSms);
     MessageText = msg.text;
-    view_.ShowMessageWindow(q(SenderNumber), q(MessageTime), q(MessageText));
+    view_.ShowMessageWindow({q(MessageIndex), q(SenderNumber), q(MessageTime), q(MessageText)});
     setPanel(0, "");
 }
 
