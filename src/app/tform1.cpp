@@ -6,6 +6,7 @@
 #include "menu.h"
 #include "serial/app_error.h"
 #include "widgets/maskedit.h"
+#include "widgets/page_control.h"
 #include "widgets/pages.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new TabPolaczenie;
-    PageControl1->addTab(TabSheet1, TabPolaczenie::Caption());
+    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
