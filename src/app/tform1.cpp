@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "status_window.h"
 #include "storage.h"
 #include "texts.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -275,8 +277,13 @@ void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
-    // Stands in for the status window until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    // On the heap and watched: should the main window go while this one is open, it takes the status
+    // window with it.
+    QPointer<TForm2> window = new TForm2(
+        message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
+        [](std::exception_ptr error) { serial::HandleAppException(error); }, this);
+    prompter_->Window(*window);
+    delete window;
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
