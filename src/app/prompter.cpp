@@ -1,10 +1,15 @@
 #include "prompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace app {
+
+int Prompter::Window(QDialog& window) {
+    return window.exec();
+}
 
 void MessageBoxes::Message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,

@@ -1,3 +1,4 @@
+#include "app/message_window.h"
 #include "app/tform1.h"
 #include "widgets/maskedit.h"
 
@@ -46,6 +47,13 @@ public:
     bool Question(const QString&, const QString&) override { return false; }
     void MessageWindow(const QString& sender, const QString&, const QString& text) override {
         windows.push_back(sender.toStdString() + ": " + text.toStdString());
+    }
+    // The message window, closed unanswered: its caption and text.
+    int Window(QDialog& window) override {
+        const auto* form3 = qobject_cast<app::TForm3*>(&window);
+        windows.push_back(window.windowTitle().toStdString() + ": " +
+                          (form3 ? form3->MessageText().toStdString() : std::string()));
+        return 0;
     }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     std::vector<std::string> messages;
@@ -162,7 +170,7 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
     // The simulated module answers with the same text, which comes back as a new message.
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: Ala ma kota");
+    EXPECT_EQ(prompter.windows[0], "Wiadomosc od: +48000000000  z dnia: 24/03/15 - 10:15:00: Ala ma kota");
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -263,7 +271,8 @@ TEST_F(TForm1Test, PhoneSimFromTheCommandLineServesTheWindowThroughATypedPath) {
     tab->SMS->click();
     // The phone stored the module's answer and announced it; the window read it back.
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: TEST");
+    EXPECT_EQ(prompter.windows[0].substr(prompter.windows[0].size() - 6), ": TEST");
+    EXPECT_EQ(prompter.windows[0].rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u);
     form.reset();
     EXPECT_EQ(phonesim.Stop(), 0);
 }
