@@ -1,8 +1,11 @@
 #include "message_window.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace app {
@@ -32,7 +35,12 @@ TForm3::TForm3(const phone::ReceivedMessage& message, Ask ask, Delete remove, QW
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setMinimumSize(kMemoSize);
+    // Three lines of text, as in the layout, or more room where the font needs it.
+    const QMargins frame = Memo1->contentsMargins();
+    const int threeLines = 3 * Memo1->fontMetrics().lineSpacing() + frame.top() + frame.bottom() +
+                           2 * static_cast<int>(Memo1->document()->documentMargin());
+    Memo1->setMinimumWidth(kMemoSize.width());
+    Memo1->setFixedHeight(std::max(kMemoSize.height(), threeLines));
     Memo1->setAccessibleName(t("Treść wiadomości"));
     Memo1->setTabChangesFocus(true);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
