@@ -154,7 +154,8 @@ TEST_F(RoutingTest, TheOwnNumberQuestionIsShownThenAnswered) {
     Fresh();
     view.objectNumber = "+48500600700";
     const int index = Receive("", 3);
-    ASSERT_EQ(view.windows.size(), 1u);
+    // The first window; the module's echo of the answer may follow it.
+    ASSERT_GE(view.windows.size(), 1u);
     EXPECT_EQ(view.windows[0].kind, "message");
     EXPECT_EQ(view.windows[0].text, "Obiekt przysłał zapytanie o numer własny (GPRS)");
     EXPECT_EQ(view.windows[0].index, std::to_string(index));
