@@ -11,6 +11,7 @@
 
 #include "qt_test_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +130,29 @@ TEST_F(TForm3Test, EveryWayOfClosingAsksOnceAndYesDeletesBySavedIndex) {
             EXPECT_EQ(deleted, yes ? std::vector<QString>{"3"} : std::vector<QString>{}) << name;
         }
     }
+}
+
+TEST_F(TForm3Test, AScreenReaderSeesTheTextAndTheKeyboardAnswersIt) {
+    const auto window = make(message);
+    QTimer::singleShot(0, window.get(), [&] {
+        QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(window->Memo1);
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->text(QAccessible::Name), u("Treść wiadomości"));
+        EXPECT_EQ(memo->text(QAccessible::Value), "Alarm wejscie 3");
+        EXPECT_TRUE(memo->state().readOnly);
+        QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(window->Button1);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->role(), QAccessible::Button);
+        EXPECT_EQ(ok->text(QAccessible::Name), "OK");
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(window.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->text(QAccessible::Name), "Wiadomosc od: +48601602603  z dnia: 24/03/15 - 10:15:00");
+        // Return presses "OK", the default button.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    });
+    window->exec();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(deleted, std::vector<QString>{"3"});
 }
 
 TEST_F(TForm3Test, AMessageWithoutAStorageIndexAsksNothing) {
