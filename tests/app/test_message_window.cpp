@@ -235,6 +235,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         form = std::make_unique<app::TForm1>(fastTiming());
         form->SetPrompter(&prompter);
+        sim::PhoneOptions options;
+        options.clockTime = false; // every message stamped 24/03/15 10:15:00
+        form->Simulator().SetPhoneOptions(options);
         auto* port = form->TabSheet1->Port;
         port->setCurrentIndex(port->count() - 1); // "SYMULATOR"
         form->TabSheet1->ButtonInit->click();

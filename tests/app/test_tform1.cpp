@@ -171,9 +171,17 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     EXPECT_EQ(phone->Sent()[0].text, "Ala ma kota");
     EXPECT_EQ(phone->Sent()[0].destination, "+48000000000");
     ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
-    // The simulated module answers with the same text, which comes back as a new message.
+    EXPECT_EQ(form->Simulator().Module()->Received(), std::vector<std::string>{"Ala ma kota"});
+    // A module has no answer to a text it does not know; told to, it answers with a free text in UCS2,
+    // which comes back as a new message.
+    form->Simulator().Module()->SetMisbehaviour(sim::Misbehaviour::Ucs2Text);
+    form->Simulator().Module()->SetFreeText("Zażółć gęślą jaźń");
+    tab->SMS->click();
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "Wiadomosc od: +48000000000  z dnia: 24/03/15 - 10:15:00: Ala ma kota");
+    // The caption names the sender and the machine's time the simulated phone stamped it with.
+    const std::string& shown = prompter.windows[0];
+    EXPECT_EQ(shown.rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - std::string(": Zażółć gęślą jaźń").size()), ": Zażółć gęślą jaźń");
     EXPECT_TRUE(prompter.messages.empty());
 }
 
