@@ -6,6 +6,8 @@
 #include "module/reply.h"
 #include "widgets/maskedit.h"
 
+#include "module/layout.h"
+#include "sim/sim_module.h"
 #include "sim/sim_phone.h"
 #include "sim/sms.h"
 
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -359,6 +362,41 @@ TEST_F(MessageWindowTest, TheOwnNumberQuestionIsShownDeletedAndAnswered) {
         std::find_if(c.begin(), c.end(), [](const std::string& s) { return s.rfind("AT+CMGS=", 0) == 0; });
     EXPECT_NE(del, c.end());
     EXPECT_LT(del, send);
+}
+
+TEST_F(MessageWindowTest, TheModuleAskingForItsNumberLearnsItFromTheAnswer) {
+    // A ZIZO-R module asks; the operator keeps the question in the phone; the module stores the
+    // object number it is told.
+    sim::SimModule* module = form->Simulator().Module();
+    module->SetVariant(module::Variant::ZizoR);
+    form->MaskEdit2->setMaskedText(QStringLiteral("+48500600700"));
+    prompter.answers = {false};
+    ASSERT_TRUE(module->AskOwnNumber());
+    ASSERT_TRUE(WaitUntil([&] { return !module->Received().empty(); }));
+    EXPECT_EQ(module->Received(), std::vector<std::string>{"KAVLOR:0500600700"});
+    ASSERT_EQ(prompter.seen.size(), 1u);
+    EXPECT_EQ(prompter.seen[0].text, u("Obiekt przysłał zapytanie o numer własny (GPRS)"));
+    EXPECT_EQ(module::imageHex(module->GetImage(), module::layout::kObjectNumber, 5), "0500600700");
+    EXPECT_TRUE(kept(prompter.seen[0].index.toInt()));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(MessageWindowTest, ASingleParameterCommandsConfirmationIsDeletedAtOnce) {
+    // The code of one field, typed as a free SMS: the CLIP test signal.
+    form->TabSheet1->TRESC->setText(QStringLiteral("\"H,?,1\""));
+    form->TabSheet1->SMS->click();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Simulator().Module()->Received().empty(); }));
+    EXPECT_EQ(form->Simulator().Module()->Received(), std::vector<std::string>{"\"H,?,1\""});
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto c = commands();
+        return std::any_of(c.begin(), c.end(),
+                           [](const std::string& s) { return s.rfind("AT+CMGD=", 0) == 0; });
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return phone->Stored().empty() && form->Panel(0).isEmpty(); }));
+    EXPECT_EQ(commands().back(), "AT+CMGD=1");
+    EXPECT_TRUE(prompter.seen.empty());
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(MessageWindowTest, AConfirmationIsShownAndDeletedAtOnce) {
