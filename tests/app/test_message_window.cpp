@@ -314,6 +314,21 @@ TEST_F(MessageWindowTest, AFreeTextOpensTheWindowAndTakIsAskedBeforeDeleting) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+TEST_F(MessageWindowTest, ADeletionThatCannotBeDoneStillClosesTheWindow) {
+    // The port is closed while the window is open; Yes then cannot reach the phone.
+    prompter.answers = {true};
+    prompter.whileOpen.push_back([&] { form->TabSheet1->Port->activated(0); });
+    const int index = phone->StoreMessage("+48601602603", "Alarm wejscie 3");
+    ASSERT_TRUE(WaitUntil([&] { return prompter.asked.size() == 1; }));
+    ASSERT_EQ(prompter.seen.size(), 1u);
+    EXPECT_FALSE(form->Link().VaComm1.IsOpen());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(kept(index));
+    EXPECT_TRUE(prompter.messages.empty()); // a closed port is no error to show
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && qobject_cast<app::TForm3*>(w)) << "a message window stayed open";
+}
+
 TEST_F(MessageWindowTest, ADeliveryReportShowsBothTimeStamps) {
     const int index =
         phone->StorePdu(sim::StatusReportPdu("", 5, "+48500600700", "240315101500", "240315101501"));
