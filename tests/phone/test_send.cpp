@@ -10,6 +10,13 @@ using testing_support::WaitUntil;
 namespace texts = phone::texts;
 
 TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
+    // The product's guard: a phone that has not answered when it fires is reported as failed, and
+    // this phone answers at once, however busy the machine.
+    Start({}, {}, [] {
+        phone::Timing t = FastTiming();
+        t.sendGuardMs = 3000;
+        return t;
+    }());
     Connect();
     view.objectNumber = "+48500600700";
     Run([this] { link->Wysylaj("TEST"); });
