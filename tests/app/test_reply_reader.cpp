@@ -495,10 +495,19 @@ TEST_F(ReplyReaderTest, AMessageArrivingDuringThePauseIsNeitherLoadedNorDeleted)
         enabledAfterSecond = form->isEnabled();
     });
     // The first reply is loaded and deleted; the second, should it reach the reader, is declined and kept.
+    // The second reply reaches the reader nested inside the first: its loading question and then its
+    // deletion question, the last it asks, are declined; the first's questions are answered Yes.
     bool inSecond = false;
     prompter.decide = [&](const QString& title) {
-        if (title == QStringLiteral("Ustawienia numerów:")) inSecond = true;
-        return !inSecond;
+        if (title == QStringLiteral("Ustawienia numerów:")) {
+            inSecond = true;
+            return false;
+        }
+        if (inSecond) {
+            inSecond = false;
+            return false;
+        }
+        return true;
     };
     form->Odczyt1(first);
 
