@@ -74,6 +74,21 @@ SimPhone::SimPhone(std::unique_ptr<Module> module, PhoneOptions options)
     thread_ = std::thread(&SimPhone::run, this);
 }
 
+void SimPhone::SetOnCommand(std::function<void(const std::string&)> f) {
+    std::lock_guard lk(lock_);
+    commandHook_ = std::move(f);
+}
+
+void SimPhone::SetOnIndication(std::function<void(int)> f) {
+    std::lock_guard lk(lock_);
+    indicationHook_ = std::move(f);
+}
+
+void SimPhone::SetOnSent(std::function<void(const SentSms&)> f) {
+    std::lock_guard lk(lock_);
+    sentHook_ = std::move(f);
+}
+
 SimPhone::~SimPhone() {
     {
         std::lock_guard lk(lock_);
@@ -267,7 +282,7 @@ void SimPhone::writeDue() {
         const int indication = out.indication;
         outputs_.pop_front();
         written_ = 0;
-        if (indication > 0 && OnIndication) OnIndication(indication);
+        if (indication > 0 && indicationHook_) indicationHook_(indication);
     }
 }
 
@@ -303,7 +318,7 @@ void SimPhone::onBytes(const char* data, std::size_t n) {
 
 void SimPhone::onCommand(const std::string& command) {
     commands_.push_back(command);
-    if (OnCommand) OnCommand(command);
+    if (commandHook_) commandHook_(command);
     const Faults& f = faults_;
     if (!f.vanishOn.empty() && startsWith(command, f.vanishOn)) {
         vanished_ = true;
@@ -386,7 +401,7 @@ void SimPhone::onPdu(const std::string& hex) {
 
     reference_ = (reference_ + 1) % 256;
     sent_.push_back(SentSms{submit->destination, submit->text, hex, pduLength_, reference_});
-    if (OnSent) OnSent(sent_.back());
+    if (sentHook_) sentHook_(sent_.back());
     answer(info("+CMGS: " + std::to_string(reference_)) + kOk);
 
     if (submit->statusReport) {

@@ -104,18 +104,18 @@ public:
 
     // Called on the phone's thread, with its lock held (they must not call back into the phone):
     // after each command line arrived, and right after the last byte of each +CMTI indication has
-    // been written. Set them before the program connects.
-    std::function<void(const std::string& command)> OnCommand;
-    std::function<void(int index)> OnIndication;
+    // been written. They are set under the same lock, as the phone's thread is already running.
+    void SetOnCommand(std::function<void(const std::string& command)> f);
+    void SetOnIndication(std::function<void(int index)> f);
     // Called the same way for every SMS the phone has accepted for sending.
-    std::function<void(const SentSms& sms)> OnSent;
+    void SetOnSent(std::function<void(const SentSms& sms)> f);
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Output {
         Clock::time_point due;
         std::string bytes;
-        int indication = 0; // index announced by these bytes, for OnIndication
+        int indication = 0; // index announced by these bytes, for the indication hook
         bool vanish = false;
     };
 
@@ -156,6 +156,9 @@ private:
     std::string received_;
     std::vector<SentSms> sent_;
     int reference_ = 0;
+    std::function<void(const std::string&)> commandHook_;
+    std::function<void(int)> indicationHook_;
+    std::function<void(const SentSms&)> sentHook_;
     std::thread thread_;
 };
 

@@ -51,9 +51,8 @@ int phoneSim(const Args& args, std::ostream& out) {
     sim::SimPhone phone(std::make_unique<sim::EchoModule>(number ? *number : std::string()));
     phone.SetFaults(faults);
     if (args.has("--verbose")) {
-        phone.OnCommand = [](const std::string& command) {
-            std::cerr << "phonesim: " << command << std::endl;
-        };
+        phone.SetOnCommand(
+            [](const std::string& command) { std::cerr << "phonesim: " << command << std::endl; });
     }
     if (args.json())
         out << JsonObject().add("device", phone.DevicePath()).str() << std::endl;
