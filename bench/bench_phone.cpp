@@ -140,16 +140,16 @@ int latency(int count) {
     Clock::time_point indicated;
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(count));
-    phone.SetOnIndication([&](int) {
+    phone.OnIndication = [&](int) {
         std::lock_guard lk(m);
         indicated = Clock::now();
-    });
-    phone.SetOnCommand([&](const std::string& command) {
+    };
+    phone.OnCommand = [&](const std::string& command) {
         if (command.rfind("AT+CMGR=", 0) != 0) return;
         const auto now = Clock::now();
         std::lock_guard lk(m);
         samples.push_back(std::chrono::duration<double, std::micro>(now - indicated).count());
-    });
+    };
 
     QuietPrompter prompter;
     app::TForm1 form;

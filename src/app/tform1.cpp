@@ -1,11 +1,13 @@
 #include "tform1.h"
 
+#include "status_window.h"
 #include "storage.h"
 #include "texts.h"
 
 #include "menu.h"
 #include "serial/app_error.h"
 #include "widgets/maskedit.h"
+#include "widgets/page_control.h"
 #include "widgets/pages.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -64,7 +67,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new TabPolaczenie;
-    PageControl1->addTab(TabSheet1, TabPolaczenie::Caption());
+    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
@@ -116,11 +119,14 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
-    link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
+    replyReader_ = std::make_unique<ReplyReader>(
+        this, *configurator_, *this, [this](int n) { link_.Delay(n); },
+        [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
 }
 
@@ -266,8 +272,30 @@ bool TForm1::AskYesNo(const QString& title, const QString& text) {
     return prompter_->Question(title, text);
 }
 
-void TForm1::ShowMessageWindow(const QString& sender, const QString& time, const QString& text) {
-    prompter_->MessageWindow(sender, time, text);
+void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
+    prompter_->MessageWindow(message.sender, message.time, message.text);
+}
+
+void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
+    // On the heap and watched: should the main window go while this one is open, it takes the status
+    // window with it.
+    QPointer<TForm2> window = new TForm2(
+        message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
+        [](std::exception_ptr error) { serial::HandleAppException(error); }, this);
+    prompter_->Window(*window);
+    delete window;
+}
+
+void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
+    replyReader_->Odczyt1(message);
+}
+
+module::Variant TForm1::CurrentVariant() const {
+    return configurator_->variant();
+}
+
+void TForm1::SwitchVariant(module::Variant variant) {
+    configurator_->switchVariant(variant);
 }
 
 std::optional<QString> TForm1::AskFileName(FileDialog dialog, const QString& directory, const QString& filter,

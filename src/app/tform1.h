@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "configurator.h"
 #include "prompter.h"
+#include "reply_reader.h"
 #include "simulator.h"
 #include "startup.h"
 #include "tab_polaczenie.h"
@@ -77,7 +78,11 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowInformation(const QString& text) override;
     bool AskYesNo(const QString& title, const QString& text) override;
-    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override;
+    void ShowMessageWindow(const phone::ReceivedMessage& message) override;
+    void ShowStatusWindow(const phone::ReceivedMessage& message) override;
+    void Odczyt1(const phone::ReceivedMessage& message) override;
+    module::Variant CurrentVariant() const override;
+    void SwitchVariant(module::Variant variant) override;
     std::optional<QString> AskFileName(FileDialog dialog, const QString& directory, const QString& filter,
                                        int filterIndex) override;
 
@@ -98,6 +103,7 @@ private:
     QLabel* panels_[4];
     std::unique_ptr<Configurator> configurator_;
     std::unique_ptr<Commands> commands_;
+    std::unique_ptr<ReplyReader> replyReader_;
     HintPause hintPause_;
     bool destroyed_ = false;
 };

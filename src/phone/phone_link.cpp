@@ -432,7 +432,7 @@ void PhoneLink::OdbiorPdu(const std::string& line) {
     // module's own-number question) joins here; until then every message goes to the message window.
     setPanel(0, texts::kNewSms);
     MessageText = msg.text;
-    view_.ShowMessageWindow(q(SenderNumber), q(MessageTime), q(MessageText));
+    view_.ShowMessageWindow({q(MessageIndex), q(SenderNumber), q(MessageTime), q(MessageText)});
     setPanel(0, "");
 }
 

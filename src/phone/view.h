@@ -3,10 +3,21 @@
 // them, so that a test can answer them) and the windows that show received messages.
 #pragma once
 
+#include "module/model.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace phone {
+
+// A received message as the window that handles it keeps it: copied when the window opens, so that
+// messages arriving while it is open change nothing in it, and deleted by the index it was read with.
+struct ReceivedMessage {
+    QString index;  // storage index in the phone (MessageIndex when the message was read)
+    QString sender; // SenderNumber
+    QString time;   // MessageTime
+    QString text;   // MessageText
+};
 
 // The controls whose enabling the phone link decides.
 enum class Control { ButtonInit, CheckBox2, DTR, RTS, ComboBox1, Button31, Button34, Button35 };
@@ -47,8 +58,19 @@ public:
     virtual void ShowInformation(const QString& text) = 0;
     virtual bool AskYesNo(const QString& title, const QString& text) = 0;
 
-    // The incoming-message window, modal, showing the message in hand.
-    virtual void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) = 0;
+    // The incoming-message window TForm3, modal; on closing it may delete the message by its index.
+    virtual void ShowMessageWindow(const ReceivedMessage& message) = 0;
+    // The status window TForm2 for a status reply ("KAVLOR :"), modal; on closing it may delete the
+    // message by its index.
+    virtual void ShowStatusWindow(const ReceivedMessage& message) = 0;
+    // The reply reader Odczyt1 for a configuration reply ("ODCZ1:", "ODCZ2:", "ODCN3:", "ODCD3:"):
+    // loads it into the window and offers to delete it by its index.
+    virtual void Odczyt1(const ReceivedMessage& message) = 0;
+
+    // The device variant the window is in (the checked entry of "Wybór urządzenia"), and switching it
+    // as the variant menu's entries do.
+    virtual module::Variant CurrentVariant() const = 0;
+    virtual void SwitchVariant(module::Variant variant) = 0;
 };
 
 } // namespace phone

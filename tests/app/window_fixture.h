@@ -51,9 +51,15 @@ public:
     void ShowMessage(const QString& text) override { messages.push_back(text); }
     void ShowInformation(const QString& text) override { informations.push_back(text); }
     bool AskYesNo(const QString&, const QString&) override { return false; }
-    void ShowMessageWindow(const QString&, const QString&, const QString& text) override {
-        messageWindows.push_back(text);
+    void ShowMessageWindow(const phone::ReceivedMessage& message) override {
+        messageWindows.push_back(message.text);
     }
+    void ShowStatusWindow(const phone::ReceivedMessage& message) override {
+        messageWindows.push_back(message.text);
+    }
+    void Odczyt1(const phone::ReceivedMessage& message) override { messageWindows.push_back(message.text); }
+    module::Variant CurrentVariant() const override { return variant; }
+    void SwitchVariant(module::Variant v) override { variant = v; }
     std::optional<QString> AskFileName(app::FileDialog dialog, const QString& directory,
                                        const QString& filter, int filterIndex) override {
         dialogs.push_back({dialog, directory, filter, filterIndex});
@@ -78,6 +84,7 @@ public:
     std::vector<QString> messages;
     std::vector<QString> informations;
     std::vector<QString> messageWindows;
+    module::Variant variant = module::Variant::Trx1;
     std::deque<QString> fileAnswers; // the files the dialogs choose; an empty one cancels
     std::vector<Dialog> dialogs;
 };

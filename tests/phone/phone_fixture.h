@@ -45,8 +45,9 @@ public:
         answers.pop_front();
         return a;
     }
-    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override {
-        windows.push_back({sender.toStdString(), time.toStdString(), text.toStdString()});
+    void ShowMessageWindow(const phone::ReceivedMessage& message) override {
+        windows.push_back(
+            {message.sender.toStdString(), message.time.toStdString(), message.text.toStdString()});
         // The window is modal: whatever the test does here happens while it is open.
         if (whileWindowOpen) {
             auto action = std::move(whileWindowOpen);
@@ -54,6 +55,11 @@ public:
             action();
         }
     }
+
+    void ShowStatusWindow(const phone::ReceivedMessage& message) override { ShowMessageWindow(message); }
+    void Odczyt1(const phone::ReceivedMessage& message) override { ShowMessageWindow(message); }
+    module::Variant CurrentVariant() const override { return variant; }
+    void SwitchVariant(module::Variant v) override { variant = v; }
 
     bool Enabled(phone::Control c) const {
         const auto it = controls.find(c);
@@ -88,6 +94,7 @@ public:
     std::deque<bool> answers;
     std::vector<Window> windows;
     std::function<void()> whileWindowOpen;
+    module::Variant variant = module::Variant::Trx1;
 };
 
 // Waits short enough for tests, long enough that a phone that answers is never taken for a silent one.

@@ -68,8 +68,7 @@ TEST(SimPhone, TakesAnSmsGivesItToTheModuleAndAnnouncesTheAnswer) {
     sim::SimPhone phone(std::make_unique<ScriptedModule>(
         "+48500600700", std::vector<std::string>{"Parametr Zmieniony"}, &moduleGot));
     std::vector<std::string> reported;
-    phone.SetOnSent(
-        [&](const sim::SentSms& sent) { reported.push_back(sent.destination + " " + sent.text); });
+    phone.OnSent = [&](const sim::SentSms& sent) { reported.push_back(sent.destination + " " + sent.text); };
     Terminal t(phone.DevicePath());
     const pdu::SubmitPdu sms = pdu::SMSTextEncoder("", "+48500600700", "\"A,?,1\"");
     EXPECT_EQ(Ask(t, "AT+CMGS=" + std::to_string(sms.length) + "\r\n", "> "), "\r\n> ");
