@@ -6,6 +6,7 @@
 #include "menu.h"
 #include "serial/app_error.h"
 #include "widgets/maskedit.h"
+#include "widgets/page_control.h"
 #include "widgets/pages.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new TabPolaczenie;
-    PageControl1->addTab(TabSheet1, TabPolaczenie::Caption());
+    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
@@ -121,6 +122,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
+    replyReader_ = std::make_unique<ReplyReader>(
+        this, *configurator_, *this, [this](int n) { link_.Delay(n); },
+        [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
 }
 
@@ -276,8 +280,7 @@ void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
-    // Stands in for the reply reader's window side until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    replyReader_->Odczyt1(message);
 }
 
 module::Variant TForm1::CurrentVariant() const {

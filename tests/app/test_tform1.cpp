@@ -96,7 +96,10 @@ protected:
 
 TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0"));
-    ASSERT_EQ(form->PageControl1->count(), 5);
+    // Five pages; TRX1 shows three of them in the tab bar (no GPRS settings, and never the extra page).
+    for (const char* page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"})
+        EXPECT_NE(Find<QWidget>(page), nullptr) << page;
+    ASSERT_EQ(form->PageControl1->count(), 3);
     EXPECT_EQ(form->PageControl1->tabText(0), "Polaczenie       ");
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     for (const char* name : {"GroupBox1", "GroupBox10", "GroupBox19", "GroupBox20", "GroupBox2"})
