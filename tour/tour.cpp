@@ -3,6 +3,7 @@
 // each step, message boxes and other windows included, as PNG files in the folder it is given.
 // Usage: trx1_tour FOLDER
 #include "app/tform1.h"
+#include "widgets/page_control.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,8 +16,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,12 +81,9 @@ void answerBoxes() {
     poll->start(50);
 }
 
-// Brings the page holding `widget` to the front of its tab widget, and its tab widget's own page too.
+// Brings the page `name` to the front, and the pages that hold it.
 void showPage(QWidget* window, const char* name) {
-    QWidget* page = find<QWidget>(window, name);
-    for (QWidget* w = page; w != nullptr; w = w->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
+    widgets::bringToFront(find<QWidget>(window, name));
 }
 
 void run(app::TForm1& form) {
