@@ -158,6 +158,7 @@ int childBare(const std::vector<std::string>& args) {
 }
 
 struct Start {
+    bool ready = false; // the child showed its window and said so
     double ms = 0;
     long peakKiB = 0;
     std::string line;
@@ -177,7 +178,12 @@ Start run(const char* self, std::vector<std::string> args) {
     argv.push_back(nullptr);
     const auto started = Clock::now();
     pid_t pid = -1;
-    if (posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ) != 0) return {};
+    if (posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[0]);
+        close(out[1]);
+        return {};
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     Start s;
@@ -186,8 +192,10 @@ Start run(const char* self, std::vector<std::string> args) {
         s.line += c;
     s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     close(out[0]);
-    waitpid(pid, nullptr, 0);
-    std::sscanf(s.line.c_str(), "READY %ld", &s.peakKiB);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    s.ready = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+              std::sscanf(s.line.c_str(), "READY %ld", &s.peakKiB) == 1;
     return s;
 }
 
@@ -206,8 +214,18 @@ int main(int argc, char** argv) {
         return childBare({args.begin() + 2, args.end()});
     }
     const int rounds = args.empty() ? 11 : std::max(1, std::atoi(args[0].c_str()));
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    // A start that shows no window (no display, a missing platform plugin) measures nothing.
+    const auto fail = [&](const char* which) {
+        std::fprintf(stderr,
+                     "bench_window: the %s could not be started on platform \"%s\" (is there a display? "
+                     "run under xvfb-run or with QT_QPA_PLATFORM=offscreen)\n",
+                     which, platform.isEmpty() ? "default" : platform.constData());
+        return 1;
+    };
     // The census of the main window decides what the bare window holds.
     const Start first = run(argv[0], {"--child", "window"});
+    if (!first.ready) return fail("main window");
     std::vector<std::string> bareArgs{"--child", "bare"};
     {
         std::string census = first.line.substr(first.line.find(' ', 6) + 1);
@@ -221,15 +239,16 @@ int main(int argc, char** argv) {
     std::vector<double> windowMs, bareMs, windowKiB, bareKiB;
     for (int i = 0; i < rounds; ++i) {
         const Start w = run(argv[0], {"--child", "window"});
+        if (!w.ready) return fail("main window");
         const Start b = run(argv[0], bareArgs);
+        if (!b.ready) return fail("bare window");
         windowMs.push_back(w.ms);
         bareMs.push_back(b.ms);
         windowKiB.push_back(static_cast<double>(w.peakKiB));
         bareKiB.push_back(static_cast<double>(b.peakKiB));
     }
     std::printf("main window census: %s\n", first.line.c_str() + first.line.find(' ', 6) + 1);
-    std::printf("platform: %s, %d rounds, medians\n",
-                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData(),
+    std::printf("platform: %s, %d rounds, medians\n", platform.isEmpty() ? "default" : platform.constData(),
                 rounds);
     const double wm = median(windowMs), bm = median(bareMs), wk = median(windowKiB), bk = median(bareKiB);
     std::printf("start to shown and idle: main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wm, bm,
