@@ -1,9 +1,9 @@
 #include "reply_reader.h"
 
 #include "module/reply.h"
+#include "widgets/page_control.h"
 
 #include <QAbstractButton>
-#include <QTabWidget>
 #include <QWidget>
 #include <optional>
 #include <string_view>
@@ -159,9 +159,7 @@ void ReplyReader::offerDeletion(const phone::ReceivedMessage& message) {
 }
 
 void ReplyReader::showTab(const char* objectName) {
-    auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    auto* tab = window_->findChild<QWidget*>(QString::fromLatin1(objectName));
-    if (pages != nullptr && tab != nullptr) pages->setCurrentWidget(tab);
+    if (auto* tab = window_->findChild<QWidget*>(QString::fromLatin1(objectName))) widgets::bringToFront(tab);
 }
 
 // One line per field: the text the operator reads beside it, and the control's name.

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "status_window.h"
 #include "storage.h"
 #include "texts.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -118,7 +120,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
-    link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
@@ -290,8 +292,13 @@ void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
-    // Stands in for the status window until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    // On the heap and watched: should the main window go while this one is open, it takes the status
+    // window with it.
+    QPointer<TForm2> window = new TForm2(
+        message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
+        [](std::exception_ptr error) { serial::HandleAppException(error); }, this);
+    prompter_->Window(*window);
+    delete window;
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {

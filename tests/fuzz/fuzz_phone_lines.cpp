@@ -35,9 +35,20 @@ public:
         log.push_back("question " + title.toStdString() + " " + text.toStdString());
         return false;
     }
-    void ShowMessageWindow(const QString& sender, const QString& time, const QString& text) override {
-        log.push_back("window " + sender.toStdString() + " " + time.toStdString() + " " + text.toStdString());
+    void ShowMessageWindow(const phone::ReceivedMessage& m) override { shown("window", m); }
+    void ShowStatusWindow(const phone::ReceivedMessage& m) override { shown("status", m); }
+    void Odczyt1(const phone::ReceivedMessage& m) override { shown("reply", m); }
+    module::Variant CurrentVariant() const override { return variant; }
+    void SwitchVariant(module::Variant v) override {
+        log.push_back("variant " + std::string(module::variantName(v)));
+        variant = v;
     }
+    void shown(const char* where, const phone::ReceivedMessage& m) {
+        log.push_back(std::string(where) + " " + m.index.toStdString() + " " + m.sender.toStdString() + " " +
+                      m.time.toStdString() + " " + m.text.toStdString());
+    }
+
+    module::Variant variant = module::Variant::Trx1;
 
     std::vector<std::string> log;
 
