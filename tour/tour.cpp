@@ -62,20 +62,32 @@ template <class T> T* find(QWidget* in, const char* name) {
     return w;
 }
 
-// Every message box the window opens is read and answered with its default button, as an installer
-// would; the next one is photographed first when a name waits here.
-QStringList boxShots;
+// Every box and window that the program opens over the main window is read and answered as an
+// installer would: a question with "Yes", a message with its default button, a window by closing it.
+// The next one of each kind is photographed first when a name waits here.
+QString nextBoxShot;
+QString nextWindowShot;
 
 void answerBoxes() {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
         poll->stop(); // the shot below runs the event loop
-        if (!boxShots.isEmpty()) shot(boxShots.takeFirst());
-        QAbstractButton* b = box->defaultButton();
-        if (b == nullptr) b = box->buttons().value(0);
-        if (b != nullptr) b->click();
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QString& name = box != nullptr ? nextBoxShot : nextWindowShot;
+        if (!name.isEmpty()) {
+            shot(name);
+            name.clear();
+        }
+        if (box == nullptr) {
+            dialog->reject();
+        } else {
+            QAbstractButton* b = box->button(QMessageBox::Yes);
+            if (b == nullptr) b = box->defaultButton();
+            if (b == nullptr) b = box->buttons().value(0);
+            if (b != nullptr) b->click();
+        }
         poll->start();
     });
     poll->start(50);
@@ -122,10 +134,10 @@ void run(app::TForm1& form) {
     showPage(&form, "TabSheet4");
     shot(QStringLiteral("07-gprs"));
 
-    // A message that arrives on the programming phone.
-    boxShots << QStringLiteral("08-message");
+    // A message that arrives on the programming phone and is no answer of a module.
+    nextBoxShot = QStringLiteral("08-message");
     form.Simulator().Phone()->StoreMessage("+48601602603", "Czy nadajnik na obiekcie działa?");
-    settle(3000);
+    settle(4000);
 }
 
 } // namespace

@@ -194,6 +194,12 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     placeObjectGroup();
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The page control has its place only now that the window's layout has run.
+    placeObjectGroup();
+}
+
 void TForm1::placeObjectGroup() {
     // The same place on every tab; the configuration tabs keep a slot of its size free there.
     const QSize size = GroupBox2->sizeHint();

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,25 @@ TEST(WindowSize, HoldsItsControlsInEveryVariant) {
         }
         form.close();
     }
+}
+
+TEST(WindowSize, TheObjectGroupSitsAtTheLowerLeftOfThePagesWhenShown) {
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    Quiet quiet;
+    app::TForm1 form;
+    form.SetPrompter(&quiet);
+    form.show();
+    QApplication::processEvents();
+    const QRect pages = form.PageControl1->geometry();
+    const QRect group = form.GroupBox2->geometry();
+    EXPECT_TRUE(pages.contains(group))
+        << "pages " << pages.x() << "," << pages.y() << " " << pages.width() << "x" << pages.height()
+        << ", group " << group.x() << "," << group.y();
+    EXPECT_GT(group.top(), pages.center().y());
+    EXPECT_LT(group.right(), pages.center().x());
+    form.close();
 }
 
 } // namespace
