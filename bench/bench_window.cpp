@@ -1,4 +1,5 @@
-// Start-up figures of the main window: the time from process start to the window shown and idle, and
+// Start-up figures of the main window: the time from process start to the window shown and idle, the
+// processor time used until then (steadier than the clock on a busy machine), and
 // the peak memory (maximum resident set) at that moment, each against a bare Qt window built with the
 // same number of widgets of each kind, in the same run.
 // Usage: bench_window [rounds]            (default 11; the platform is whatever QT_QPA_PLATFORM says)
@@ -79,6 +80,14 @@ long peakKiB() {
     return u.ru_maxrss;
 }
 
+// The processor time this process has used so far (user and system), in microseconds: unlike the
+// time on the clock, it does not grow with what else the machine runs.
+long cpuMicroseconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
 int childWindow() {
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
@@ -87,13 +96,14 @@ int childWindow() {
     form.SetPrompter(&quiet);
     showAndWaitIdle(form);
     const long peak = peakKiB();
+    const long cpu = cpuMicroseconds();
     std::map<std::string, int> census;
     int items = 0;
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         ++census[kindOf(w)];
         if (const auto* box = qobject_cast<const QComboBox*>(w)) items += box->count();
     }
-    std::printf("READY %ld", peak);
+    std::printf("READY %ld %ld", peak, cpu);
     for (const auto& [kind, count] : census)
         std::printf(" %s=%d", kind.c_str(), count);
     std::printf(" items=%d\n", items);
@@ -152,7 +162,8 @@ int childBare(const std::vector<std::string>& args) {
         }
     }
     showAndWaitIdle(window);
-    std::printf("READY %ld\n", peakKiB());
+    const long peak = peakKiB();
+    std::printf("READY %ld %ld\n", peak, cpuMicroseconds());
     std::fflush(stdout);
     return 0;
 }
@@ -161,6 +172,7 @@ struct Start {
     bool ready = false; // the child showed its window and said so
     double ms = 0;
     long peakKiB = 0;
+    double cpuMs = 0; // processor time of the start, as the child measured it
     std::string line;
 };
 
@@ -194,8 +206,10 @@ Start run(const char* self, std::vector<std::string> args) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    long cpu = 0;
     s.ready = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-              std::sscanf(s.line.c_str(), "READY %ld", &s.peakKiB) == 1;
+              std::sscanf(s.line.c_str(), "READY %ld %ld", &s.peakKiB, &cpu) == 2;
+    s.cpuMs = static_cast<double>(cpu) / 1000;
     return s;
 }
 
@@ -226,9 +240,14 @@ int main(int argc, char** argv) {
     // The census of the main window decides what the bare window holds.
     const Start first = run(argv[0], {"--child", "window"});
     if (!first.ready) return fail("main window");
+    // "READY <peak KiB> <processor µs> <census...>"
+    std::size_t censusAt = 0;
+    for (int field = 0; field < 3 && censusAt != std::string::npos; ++field)
+        censusAt = first.line.find(' ', censusAt == 0 ? 0 : censusAt + 1);
+    const std::string census =
+        censusAt == std::string::npos ? std::string() : first.line.substr(censusAt + 1);
     std::vector<std::string> bareArgs{"--child", "bare"};
     {
-        std::string census = first.line.substr(first.line.find(' ', 6) + 1);
         std::size_t from = 0;
         while (from < census.size()) {
             const std::size_t to = census.find(' ', from);
@@ -236,7 +255,7 @@ int main(int argc, char** argv) {
             from = to == std::string::npos ? census.size() : to + 1;
         }
     }
-    std::vector<double> windowMs, bareMs, windowKiB, bareKiB;
+    std::vector<double> windowMs, bareMs, windowKiB, bareKiB, windowCpu, bareCpu;
     for (int i = 0; i < rounds; ++i) {
         const Start w = run(argv[0], {"--child", "window"});
         if (!w.ready) return fail("main window");
@@ -246,13 +265,18 @@ int main(int argc, char** argv) {
         bareMs.push_back(b.ms);
         windowKiB.push_back(static_cast<double>(w.peakKiB));
         bareKiB.push_back(static_cast<double>(b.peakKiB));
+        windowCpu.push_back(w.cpuMs);
+        bareCpu.push_back(b.cpuMs);
     }
-    std::printf("main window census: %s\n", first.line.c_str() + first.line.find(' ', 6) + 1);
+    std::printf("main window census: %s\n", census.c_str());
     std::printf("platform: %s, %d rounds, medians\n", platform.isEmpty() ? "default" : platform.constData(),
                 rounds);
     const double wm = median(windowMs), bm = median(bareMs), wk = median(windowKiB), bk = median(bareKiB);
     std::printf("start to shown and idle: main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wm, bm,
                 wm / bm);
+    const double wc = median(windowCpu), bc = median(bareCpu);
+    std::printf("processor time to idle:  main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wc, bc,
+                wc / bc);
     std::printf("peak memory (max RSS):   main window %.1f MiB, bare window %.1f MiB, ratio %.2f\n",
                 wk / 1024, bk / 1024, wk / bk);
     return 0;
