@@ -1,4 +1,5 @@
-// Start-up figures of the main window: the time from process start to the window shown and idle, and
+// Start-up figures of the main window: the time from process start to the window shown and idle, the
+// processor time used until then (steadier than the clock on a busy machine), and
 // the peak memory (maximum resident set) at that moment, each against a bare Qt window built with the
 // same number of widgets of each kind, in the same run.
 // Usage: bench_window [rounds]            (default 11; the platform is whatever QT_QPA_PLATFORM says)
@@ -80,6 +81,14 @@ long peakKiB() {
     return u.ru_maxrss;
 }
 
+// The processor time this process has used so far (user and system), in microseconds: unlike the
+// time on the clock, it does not grow with what else the machine runs.
+long cpuMicroseconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
 int childWindow() {
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
@@ -88,13 +97,14 @@ int childWindow() {
     form.SetPrompter(&quiet);
     showAndWaitIdle(form);
     const long peak = peakKiB();
+    const long cpu = cpuMicroseconds();
     std::map<std::string, int> census;
     int items = 0;
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         ++census[kindOf(w)];
         if (const auto* box = qobject_cast<const QComboBox*>(w)) items += box->count();
     }
-    std::printf("READY %ld", peak);
+    std::printf("READY %ld %ld", peak, cpu);
     for (const auto& [kind, count] : census)
         std::printf(" %s=%d", kind.c_str(), count);
     std::printf(" items=%d\n", items);
@@ -153,14 +163,17 @@ int childBare(const std::vector<std::string>& args) {
         }
     }
     showAndWaitIdle(window);
-    std::printf("READY %ld\n", peakKiB());
+    const long peak = peakKiB();
+    std::printf("READY %ld %ld\n", peak, cpuMicroseconds());
     std::fflush(stdout);
     return 0;
 }
 
 struct Start {
+    bool ready = false; // the child showed its window and said so
     double ms = 0;
     long peakKiB = 0;
+    double cpuMs = 0; // processor time of the start, as the child measured it
     std::string line;
 };
 
@@ -178,7 +191,12 @@ Start run(const char* self, std::vector<std::string> args) {
     argv.push_back(nullptr);
     const auto started = Clock::now();
     pid_t pid = -1;
-    if (posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ) != 0) return {};
+    if (posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[0]);
+        close(out[1]);
+        return {};
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     Start s;
@@ -187,8 +205,12 @@ Start run(const char* self, std::vector<std::string> args) {
         s.line += c;
     s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     close(out[0]);
-    waitpid(pid, nullptr, 0);
-    std::sscanf(s.line.c_str(), "READY %ld", &s.peakKiB);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long cpu = 0;
+    s.ready = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+              std::sscanf(s.line.c_str(), "READY %ld %ld", &s.peakKiB, &cpu) == 2;
+    s.cpuMs = static_cast<double>(cpu) / 1000;
     return s;
 }
 
@@ -207,11 +229,26 @@ int main(int argc, char** argv) {
         return childBare({args.begin() + 2, args.end()});
     }
     const int rounds = args.empty() ? 11 : std::max(1, std::atoi(args[0].c_str()));
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    // A start that shows no window (no display, a missing platform plugin) measures nothing.
+    const auto fail = [&](const char* which) {
+        std::fprintf(stderr,
+                     "bench_window: the %s could not be started on platform \"%s\" (is there a display? "
+                     "run under xvfb-run or with QT_QPA_PLATFORM=offscreen)\n",
+                     which, platform.isEmpty() ? "default" : platform.constData());
+        return 1;
+    };
     // The census of the main window decides what the bare window holds.
     const Start first = run(argv[0], {"--child", "window"});
+    if (!first.ready) return fail("main window");
+    // "READY <peak KiB> <processor µs> <census...>"
+    std::size_t censusAt = 0;
+    for (int field = 0; field < 3 && censusAt != std::string::npos; ++field)
+        censusAt = first.line.find(' ', censusAt == 0 ? 0 : censusAt + 1);
+    const std::string census =
+        censusAt == std::string::npos ? std::string() : first.line.substr(censusAt + 1);
     std::vector<std::string> bareArgs{"--child", "bare"};
     {
-        std::string census = first.line.substr(first.line.find(' ', 6) + 1);
         std::size_t from = 0;
         while (from < census.size()) {
             const std::size_t to = census.find(' ', from);
@@ -219,22 +256,28 @@ int main(int argc, char** argv) {
             from = to == std::string::npos ? census.size() : to + 1;
         }
     }
-    std::vector<double> windowMs, bareMs, windowKiB, bareKiB;
+    std::vector<double> windowMs, bareMs, windowKiB, bareKiB, windowCpu, bareCpu;
     for (int i = 0; i < rounds; ++i) {
         const Start w = run(argv[0], {"--child", "window"});
+        if (!w.ready) return fail("main window");
         const Start b = run(argv[0], bareArgs);
+        if (!b.ready) return fail("bare window");
         windowMs.push_back(w.ms);
         bareMs.push_back(b.ms);
         windowKiB.push_back(static_cast<double>(w.peakKiB));
         bareKiB.push_back(static_cast<double>(b.peakKiB));
+        windowCpu.push_back(w.cpuMs);
+        bareCpu.push_back(b.cpuMs);
     }
-    std::printf("main window census: %s\n", first.line.c_str() + first.line.find(' ', 6) + 1);
-    std::printf("platform: %s, %d rounds, medians\n",
-                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData(),
+    std::printf("main window census: %s\n", census.c_str());
+    std::printf("platform: %s, %d rounds, medians\n", platform.isEmpty() ? "default" : platform.constData(),
                 rounds);
     const double wm = median(windowMs), bm = median(bareMs), wk = median(windowKiB), bk = median(bareKiB);
     std::printf("start to shown and idle: main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wm, bm,
                 wm / bm);
+    const double wc = median(windowCpu), bc = median(bareCpu);
+    std::printf("processor time to idle:  main window %.1f ms, bare window %.1f ms, ratio %.2f\n", wc, bc,
+                wc / bc);
     std::printf("peak memory (max RSS):   main window %.1f MiB, bare window %.1f MiB, ratio %.2f\n",
                 wk / 1024, bk / 1024, wk / bk);
     return 0;

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   libgammu-dev
+  librsvg2-bin man-db desktop-file-utils appstream lintian
+  xvfb xauth
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test three times: in a
-# plain build, under AddressSanitizer and UndefinedBehaviorSanitizer, and under ThreadSanitizer; then
-# runs every fuzz target for a few seconds over its seed corpus.
+# plain build, under AddressSanitizer and UndefinedBehaviorSanitizer, and under ThreadSanitizer;
+# packages the plain build and checks the package; then runs every fuzz target for a few seconds over
+# its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,6 +16,10 @@ echo "== plain build =="
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRX1_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== Debian package (from the plain build) =="
+deb=$(scripts/package.sh build/test | tail -n 1)
+scripts/check-package.sh "$deb"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRX1_WERROR=ON -DTRX1_SANITIZE=ON -DTRX1_BUILD_BENCH=OFF >/dev/null

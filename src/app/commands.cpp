@@ -6,6 +6,7 @@
 #include "module/commands.h"
 #include "widgets/combobox.h"
 #include "widgets/controls.h"
+#include "widgets/name_index.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,9 +49,8 @@ Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view,
                    ErrorHandler onError)
     : QObject(window), window_(window), binding_(binding), view_(view), send_(std::move(send)),
       onError_(std::move(onError)) {
-    const auto find = [this](const char* name) {
-        return window_->findChild<QWidget*>(QString::fromLatin1(name));
-    };
+    const widgets::NameIndex controls(window_);
+    const auto find = [&controls](const char* name) { return controls.find(QString::fromLatin1(name)); };
 
     const auto onClick = [&](const char* name, void (Commands::*handler)()) {
         if (auto* button = qobject_cast<QAbstractButton*>(find(name)))

@@ -9,6 +9,7 @@
 #include "widgets/controls.h"
 #include "widgets/hints.h"
 #include "widgets/maskedit.h"
+#include "widgets/name_index.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -102,9 +103,10 @@ files::Settings collectSettings(QWidget* window) {
 }
 
 void applyStartupHints(QWidget* window) {
+    const widgets::NameIndex controls(window);
     for (const widgets::Hint& hint : widgets::startupHints())
         for (const std::string_view name : hint.controls)
-            if (auto* w = window->findChild<QWidget*>(widgets::qName(name)))
+            if (auto* w = controls.find(widgets::qName(name)))
                 widgets::setHint(
                     w, QString::fromUtf8(hint.text.data(), static_cast<qsizetype>(hint.text.size())));
 }

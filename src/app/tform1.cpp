@@ -11,6 +11,7 @@
 #include "widgets/page_control.h"
 #include "widgets/pages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -62,15 +63,17 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     small.setPointSize(8);
     setFont(small);
 
-    auto* central = new QWidget;
+    // Built from the window down, every control made in its final place: a finished part moved into
+    // the window would send each of its controls a font change (and measure them all again).
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
-    PageControl1 = new QTabWidget;
+    PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new TabPolaczenie;
-    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
-    setCentralWidget(central);
+    TabSheet1 = new TabPolaczenie(widgets::pageHolder(PageControl1));
+    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
 
     // Over the lower left of the page control, visible on every tab.
     GroupBox2 = new widgets::ObjectGroup(central);
@@ -78,7 +81,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     widgets::addConfigurationPages(PageControl1);
     buildMainMenu(menuBar());
 
-    StatusBar1 = new QStatusBar;
+    StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setToolTip(t("Pasek statusu - tu wyświetlane są informacje o bieżącym stanie aplikacji"));
@@ -86,7 +89,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
         QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
                        "inset gray; padding: 0 2px; }"));
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel;
+        panels_[i] = new QLabel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panels_[i]->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         panels_[i]->setMinimumWidth(kPanelWidths[i]);
@@ -99,8 +102,6 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     // A fixed single border with a minimise box and no maximise box, in the middle of the desktop.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(sizeHint().expandedTo(kClientSize));
-    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
     // The tabs' slots keep the object group's place free on every tab.
     for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
         slot->setFixedSize(GroupBox2->sizeHint());
@@ -129,6 +130,20 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
         this, *configurator_, *this, [this](int n) { link_.Delay(n); },
         [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
+    // Measured once start-up has shown the stored variant's fields and pages: measured before, the
+    // whole window would be laid out twice.
+    fitToContents();
+    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    // Another variant may show fields that need more room.
+    for (const char* name : {"TRX1", "GPRSN1", "GSMGPRS1"})
+        if (QAction* entry = findChild<QAction*>(QString::fromLatin1(name)))
+            connect(entry, &QAction::triggered, this, [this] { fitToContents(); });
+}
+
+void TForm1::fitToContents() {
+    const QSize size = sizeHint().expandedTo(kClientSize);
+    if (minimumSize() == maximumSize() && size.boundedTo(this->size()) == size) return;
+    setFixedSize(size.expandedTo(minimumSize()));
 }
 
 TForm1::~TForm1() {
@@ -177,6 +192,12 @@ void TForm1::SetPrompter(Prompter* prompter) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    placeObjectGroup();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The page control has its place only now that the window's layout has run.
     placeObjectGroup();
 }
 
@@ -304,6 +325,7 @@ module::Variant TForm1::CurrentVariant() const {
 
 void TForm1::SwitchVariant(module::Variant variant) {
     configurator_->switchVariant(variant);
+    fitToContents();
 }
 
 std::optional<QString> TForm1::AskFileName(FileDialog dialog, const QString& directory, const QString& filter,

@@ -88,6 +88,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -95,6 +96,9 @@ private:
     template <class Sender, class Signal>
     void on(Sender* sender, Signal signal, std::function<void()> handler);
     void placeObjectGroup();
+    // Fixes the window's size to what its controls need (at least the layout's client size), never
+    // smaller than it already is.
+    void fitToContents();
 
     BuiltInSimulator simulator_; // outlives the link, which may be connected to it
     phone::PhoneLink link_;

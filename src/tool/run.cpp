@@ -2,6 +2,8 @@
 
 #include "tool.h"
 
+#include "trx1/version.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -23,7 +25,8 @@ void printHelp(std::ostream& out) {
     for (const Command* c : allCommands()) {
         out << "  " << c->name << ' ' << c->usage << "\n      " << c->summary << '\n';
     }
-    out << "\n--json prints one JSON object instead of plain text.\n";
+    out << "\n--json prints one JSON object instead of plain text.\n"
+           "trx1tool --version prints the version; trx1tool --help prints this text.\n";
 }
 
 bool contains(const std::vector<std::string_view>& names, std::string_view name) {
@@ -68,6 +71,10 @@ int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostre
     if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         printHelp(words.empty() ? err : out);
         return words.empty() ? 2 : 0;
+    }
+    if (words[0] == "--version") {
+        out << "trx1tool " << trx1::kVersion << '\n';
+        return 0;
     }
     const auto all = allCommands();
     const auto it =

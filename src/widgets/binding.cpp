@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "ipedit.h"
 #include "maskedit.h"
+#include "name_index.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -103,8 +104,9 @@ void writeValue(QWidget& control, const module::Parameter& p, const module::Valu
 }
 
 Binding::Binding(QWidget* root) : QObject(root) {
+    const NameIndex controls(root);
     for (const module::Parameter& p : module::parameters()) {
-        QWidget* w = root->findChild<QWidget*>(qName(p.name));
+        QWidget* w = controls.find(qName(p.name));
         if (w == nullptr) throw std::logic_error("the window has no control '" + std::string(p.name) + "'");
         controls_.push_back(w);
         const auto changed = [this] { ++revision_; };

@@ -1,12 +1,19 @@
 #include "combobox.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace widgets {
 
 ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
     setEditable(editable);
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The size comes from sizeHint() below. (Setting QComboBox's own AdjustToMinimumContentsLength
+    // policy would build every list's drop-down window at once, which took a tenth of the start-up.)
     if (editable) {
         // Typed text must never become a new item of a fixed value list.
         setInsertPolicy(QComboBox::NoInsert);
@@ -20,8 +27,41 @@ ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
     });
 }
 
+QSize ComboBox::sizeHint() const {
+    if (!hint_.isValid()) {
+        const QFontMetrics& fm = fontMetrics();
+        const QSize icon = iconSize();
+        QSize contents(minimumContentsLength() * fm.horizontalAdvance(u'X') + icon.width() + 4,
+                       std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+        contents.setHeight(std::max(contents.height(), icon.height() + 2));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        hint_ = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    }
+    return hint_;
+}
+
+QSize ComboBox::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        hint_ = QSize();
+        updateGeometry();
+        break;
+    default:
+        break;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void ComboBox::setItems(const QStringList& items, int minimumContentsLength) {
     setMinimumContentsLength(minimumContentsLength);
+    hint_ = QSize();
+    updateGeometry();
     clear();
     addItems(items);
     setItemIndex(-1);

@@ -32,13 +32,22 @@ public:
     // that only picks selects the item with that text, or nothing.
     void setShownText(const QString& text);
 
+    // Room for the minimum content length (see setItems) and an icon, measured as Qt measures a list
+    // that adjusts to its minimum content length; the items themselves are never measured.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The operator picked an item from the list (never emitted for changes made by the program, nor for
     // typed text).
     void picked(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     bool typed_ = false;
+    mutable QSize hint_; // invalid until measured
 };
 
 } // namespace widgets

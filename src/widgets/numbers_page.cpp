@@ -117,11 +117,12 @@ ObjectGroup::ObjectGroup(QWidget* parent) : QGroupBox(QStringLiteral("Dane obiek
 }
 
 void addConfigurationPages(QTabWidget* pages) {
-    // Made inside the page control, so that they are measured in the window's font.
-    addPage(pages, new NumbersPage(pages), QString::fromUtf8(kNumbersCaption));
-    addPage(pages, new SmsClipPage(pages), QString::fromUtf8(kSmsClipCaption));
-    addPage(pages, new GprsPage(pages), QString::fromUtf8(kGprsCaption));
-    auto* extra = new ExtraGprsPage(pages);
+    // Made where the page control keeps its pages, so that they are measured in the window's font once.
+    QWidget* holder = pageHolder(pages);
+    addPage(pages, new NumbersPage(holder), QString::fromUtf8(kNumbersCaption));
+    addPage(pages, new SmsClipPage(holder), QString::fromUtf8(kSmsClipCaption));
+    addPage(pages, new GprsPage(holder), QString::fromUtf8(kGprsCaption));
+    auto* extra = new ExtraGprsPage(holder);
     addPage(pages, extra, QString::fromUtf8(kExtraGprsCaption));
     setPageShown(pages, extra, false);
 }

@@ -32,6 +32,12 @@ void renewAccessibleTabs(QTabWidget* pages) {
 
 } // namespace
 
+QWidget* pageHolder(QTabWidget* pages) {
+    // QTabWidget keeps its pages in a stacked widget of its own, its only direct child of that kind.
+    auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return stack != nullptr ? static_cast<QWidget*>(stack) : pages;
+}
+
 void addPage(QTabWidget* pages, QWidget* page, const QString& caption) {
     const int next = pages->property(kNextPlaceProperty).toInt();
     pages->setProperty(kNextPlaceProperty, next + 1);

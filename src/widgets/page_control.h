@@ -14,6 +14,10 @@ class QWidget;
 
 namespace widgets {
 
+// The widget that holds the pages of `pages`. A page made as its child stays where it was made when it
+// is added: moving a finished page there would send every control in it a font and style change.
+QWidget* pageHolder(QTabWidget* pages);
+
 // Adds `page` as the next page of `pages`, remembering its caption and place.
 void addPage(QTabWidget* pages, QWidget* page, const QString& caption);
 

@@ -1,6 +1,7 @@
 #include "variants.h"
 
 #include "controls.h"
+#include "name_index.h"
 
 #include <QWidget>
 
@@ -16,9 +17,10 @@ void show(QWidget* w, module::VariantSet variants, module::Variant variant) {
 } // namespace
 
 void showVariantFields(QWidget* root, module::Variant variant) {
+    const NameIndex controls(root);
     for (const module::Parameter& p : module::parameters()) {
         if (p.hidden || p.variants == module::kAllVariants) continue;
-        if (QWidget* w = root->findChild<QWidget*>(qName(p.name))) show(w, p.variants, variant);
+        if (QWidget* w = controls.find(qName(p.name))) show(w, p.variants, variant);
     }
     for (QWidget* w : root->findChildren<QWidget*>()) {
         const QVariant variants = w->property(kVariantsProperty);

@@ -1,0 +1,166 @@
+// The README's tour: starts the real main window on the X server of $DISPLAY (scripts/tour.sh runs it
+// under Xvfb), goes through what an installer does first with the built-in "SYMULATOR" and photographs
+// each step, message boxes and other windows included, as PNG files in the folder it is given.
+// Usage: trx1_tour FOLDER
+#include "app/tform1.h"
+#include "widgets/page_control.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+QString folder;
+int failures = 0;
+
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// What the X server shows of the top-level windows: the main window and whatever stands over it.
+void shot(const QString& name) {
+    settle(300);
+    QRect area;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            area = area.united(w->frameGeometry());
+    const QPixmap pixels =
+        QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    if (pixels.isNull() || !pixels.save(path)) {
+        std::fprintf(stderr, "trx1_tour: could not write %s\n", qPrintable(path));
+        ++failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+template <class T> T* find(QWidget* in, const char* name) {
+    T* w = in->findChild<T*>(QString::fromLatin1(name));
+    if (w == nullptr) {
+        std::fprintf(stderr, "trx1_tour: the window has no %s\n", name);
+        std::exit(1);
+    }
+    return w;
+}
+
+// Every box and window that the program opens over the main window is read and answered as an
+// installer would: a question with "Yes", a message with its default button, a window by closing it.
+// The next one of each kind is photographed first when a name waits here.
+QString nextBoxShot;
+QString nextWindowShot;
+
+void answerBoxes() {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        poll->stop(); // the shot below runs the event loop
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QString& name = box != nullptr ? nextBoxShot : nextWindowShot;
+        if (!name.isEmpty()) {
+            shot(name);
+            name.clear();
+        }
+        if (box == nullptr) {
+            dialog->reject();
+        } else {
+            QAbstractButton* b = box->button(QMessageBox::Yes);
+            if (b == nullptr) b = box->defaultButton();
+            if (b == nullptr) b = box->buttons().value(0);
+            if (b != nullptr) b->click();
+        }
+        poll->start();
+    });
+    poll->start(50);
+}
+
+// Brings the page `name` to the front, and the pages that hold it.
+void showPage(QWidget* window, const char* name) {
+    widgets::bringToFront(find<QWidget>(window, name));
+}
+
+void run(app::TForm1& form) {
+    answerBoxes();
+    form.show();
+    settle(800);
+    shot(QStringLiteral("01-start"));
+
+    // The port list offers the devices found and the built-in simulated phone.
+    auto* port = find<QComboBox>(&form, "Port");
+    port->setCurrentIndex(port->findText(QStringLiteral("SYMULATOR")));
+    auto* connect = find<QAbstractButton>(&form, "ButtonInit");
+    connect->click();
+    settle(500);
+    shot(QStringLiteral("02-connected"));
+
+    auto* object = find<QLineEdit>(&form, "MaskEdit2");
+    object->setFocus();
+    object->selectAll();
+    object->insert(QStringLiteral("+48601602603"));
+    showPage(&form, "TabSheet2");
+    shot(QStringLiteral("03-numbers"));
+
+    showPage(&form, "TabSheet10");
+    shot(QStringLiteral("04-event-codes"));
+    showPage(&form, "TabSheet6");
+    shot(QStringLiteral("05-sms-clip"));
+
+    // Programming the SMS and CLIP parameters: the message goes out through the phone.
+    find<QAbstractButton>(&form, "Button7")->click();
+    settle(1500);
+    shot(QStringLiteral("06-programmed"));
+
+    // A ZIZO-R module: the GPRS tab appears.
+    find<QAction>(&form, "GPRSN1")->trigger();
+    showPage(&form, "TabSheet4");
+    shot(QStringLiteral("07-gprs"));
+
+    // A message that arrives on the programming phone and is no answer of a module.
+    nextBoxShot = QStringLiteral("08-message");
+    form.Simulator().Phone()->StoreMessage("+48601602603", "Czy nadajnik na obiekcie działa?");
+    settle(4000);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: trx1_tour FOLDER\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        std::fprintf(stderr, "trx1_tour: needs an X server (run scripts/tour.sh), not \"%s\"\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 1;
+    }
+    folder = QString::fromLocal8Bit(argv[1]);
+    // A first start: no settings and no default files of an earlier session.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    {
+        app::TForm1 form;
+        run(form);
+        form.close();
+    }
+    return failures == 0 ? 0 : 1;
+}
