@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -95,6 +96,11 @@ public:
     }
     void MessageWindow(const QString&, const QString&, const QString& text) override {
         windows.push_back(text);
+    }
+    // The program's own windows are closed at once, as with Escape.
+    int Window(QDialog& window) override {
+        windows.push_back(window.windowTitle());
+        return QDialog::Rejected;
     }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
 

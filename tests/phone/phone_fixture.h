@@ -117,6 +117,14 @@ inline phone::Timing FastTiming(int answerTimeoutMs = 2000) {
     return t;
 }
 
+// A send guard that fires only when the test lets it (FireGuard), once what the guard is to find
+// has been dispatched, however busy the machine is.
+inline phone::Timing HeldGuard() {
+    phone::Timing t = FastTiming();
+    t.sendGuardMs = 600000;
+    return t;
+}
+
 class PhoneLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,6 +162,19 @@ protected:
         const std::string fresh = all.substr(std::min(received_, all.size()));
         received_ = all.size();
         return fresh;
+    }
+
+    // Lets a held send guard fire: its timer restarts with no interval.
+    void FireGuard() {
+        ASSERT_TRUE(link->Timer1.isActive());
+        link->Timer1.setInterval(0);
+    }
+
+    // Everything the phone has received, once `expected`'s length has arrived: an action returns
+    // as soon as it has written its last bytes, which the phone's thread may not have read yet.
+    std::string ReceivedAsLongAs(const std::string& expected) {
+        phone->WaitForReceived([&](const std::string& all) { return all.size() >= expected.size(); }, 10000);
+        return phone->Received();
     }
 
     bool WaitForWritten(const std::string& text) {
