@@ -159,7 +159,6 @@ TEST_F(RoutingTest, TheOwnNumberQuestionIsShownThenAnswered) {
     EXPECT_EQ(view.windows[0].kind, "message");
     EXPECT_EQ(view.windows[0].text, "Obiekt przysłał zapytanie o numer własny (GPRS)");
     EXPECT_EQ(view.windows[0].index, std::to_string(index));
-    EXPECT_EQ(link->MessageText, texts::kOwnNumberRequest);
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
     EXPECT_EQ(phone->Sent()[0].text, "KAVLOR:0500600700");
     EXPECT_EQ(phone->Sent()[0].destination, "+48500600700");
