@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "module/image.h"
 #include "module/reply.h"
+#include "sim/sim_module.h"
 #include "sim/sim_phone.h"
 #include "widgets/maskedit.h"
 
@@ -542,6 +543,202 @@ TEST_F(ReplyReaderTest, ANestedReplyKeepsTheWindowDisabledUntilTheOuterEnds) {
     EXPECT_EQ(config().read().index("LimitSms"), 2) << "the outer reply is loaded last";
     EXPECT_FALSE(stored(outer));
     EXPECT_TRUE(stored(inner));
+}
+
+// ---- Through the built-in simulator: the buttons, the module's answer, the routing, the reader ----
+
+class SimulatorReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+        phone::Timing t;
+        t.answerTimeoutMs = 2000;
+        t.sendGuardMs = 50;
+        t.sliceMs = 1;
+        t.probeFailPauseMs = 1;
+        form = std::make_unique<app::TForm1>(t);
+        prompter.form = form.get();
+        form->SetPrompter(&prompter);
+    }
+    void TearDown() override {
+        form.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Connects to "SYMULATOR", whose module takes the window's variant.
+    void connect(Variant v) {
+        form->Configuration().switchVariant(v);
+        app::TabPolaczenie* tab = form->TabSheet1;
+        if (form->Link().VaComm1.IsOpen()) emit tab->Port->activated(tab->Port->currentIndex());
+        tab->Port->setCurrentIndex(tab->Port->findText(QStringLiteral("SYMULATOR")));
+        tab->ButtonInit->click();
+        ASSERT_TRUE(form->Link().VaComm1.IsOpen());
+        form->MaskEdit2->setMaskedText(QStringLiteral("+48601602603"));
+    }
+    void click(const char* name) {
+        ASSERT_TRUE(waitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
+        form->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+        ASSERT_TRUE(waitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
+    }
+    // Presses an "Odczytaj" button and waits until the module's reply has been dealt with: `questions`
+    // asked and the window enabled again.
+    void read(const char* button, std::size_t questions) {
+        prompter.questions.clear();
+        click(button);
+        ASSERT_TRUE(waitUntil([&] { return prompter.questions.size() >= questions && form->isEnabled(); }))
+            << prompter.questions.size();
+        // Nothing more is asked.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.questions.size(), questions);
+    }
+    sim::SimPhone& phone() { return *form->Simulator().Phone(); }
+    sim::SimModule& module() { return *form->Simulator().Module(); }
+    std::size_t deletions() const {
+        std::size_t n = 0;
+        for (const std::string& c : form->Simulator().Phone()->Commands())
+            n += c.rfind("AT+CMGD=", 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir configHome;
+    ScriptedPrompter prompter;
+    std::unique_ptr<app::TForm1> form;
+};
+
+// An installer's audit: a value changed and programmed, changed again in the window, read back with
+// "Tak": the window shows the programmed value, and with "Tak" again the reply leaves the phone.
+TEST_F(SimulatorReadingTest, ReadingBackUndoesAChangeMadeAfterProgramming) {
+    connect(Variant::Trx1);
+    ModuleConfig c = form->Configuration().read();
+    c.setIndex("LimitSms", 24);
+    form->Configuration().write(c);
+    click("Button7");
+    c.setIndex("LimitSms", 3);
+    form->Configuration().write(c);
+
+    prompter.answers = {true, true};
+    read("Button6", 2);
+    EXPECT_EQ(form->Configuration().read().index("LimitSms"), 24);
+    EXPECT_EQ(prompter.questions[0].title, QStringLiteral("Ustawienia parametrów:"));
+    EXPECT_EQ(prompter.questions[1].panel0, QStringLiteral("Załadowano parametry z obiektu: +48601602603"));
+    EXPECT_EQ(form->Panel(3), QStringLiteral("Wersja: 19  -  PLUS GSM"));
+    EXPECT_TRUE(phone().Stored().empty());
+    EXPECT_EQ(deletions(), 1u);
+}
+
+// Each group of each variant through the buttons: the window holds what was programmed.
+TEST_F(SimulatorReadingTest, EachGroupReadsBackThroughTheModule) {
+    const struct {
+        Variant variant;
+        const char* program;
+        const char* read;
+        const char* tab;
+    } rows[] = {
+        // variant       Programuj   Odczytaj    tab
+        {Variant::Trx1, "Button7", "Button6", "TabSheet3"},
+        {Variant::Trx1, "Button31", "Button34", "TabSheet2"},
+        {Variant::VaduD, "Button7", "Button6", "TabSheet3"},
+        {Variant::VaduD, "Button31", "Button34", "TabSheet2"},
+        {Variant::VaduD, "Button9", "Button8", "TabSheet4"},
+        {Variant::ZizoR, "Button7", "Button6", "TabSheet3"},
+        {Variant::ZizoR, "Button31", "Button34", "TabSheet2"},
+        {Variant::ZizoR, "Button9", "Button8", "TabSheet4"},
+    };
+    test::ConfigGenerator gen(815);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(module::variantName(row.variant)) + " " + row.read);
+        connect(row.variant);
+        ModuleConfig c = gen.config();
+        c.setText("MaskEdit2", "+48601602603");
+        form->Configuration().write(c);
+        click(row.program);
+        const ModuleConfig programmed = form->Configuration().read();
+        ModuleConfig other = gen.config();
+        other.setText("MaskEdit2", "+48601602603");
+        form->Configuration().write(other);
+        const ModuleConfig shown = form->Configuration().read();
+
+        prompter.answers = {true, true};
+        read(row.read, 2);
+        EXPECT_EQ(prompter.questions[0].tab, QString::fromLatin1(row.tab));
+        std::set<std::string> notCarried{"CheckBox3"};
+        if (row.variant != Variant::VaduD) notCarried.insert({"centrala", "Linia", "CIDgsm"});
+        const ModuleConfig now = form->Configuration().read();
+        for (const module::Parameter& p : module::parameters()) {
+            const std::string name(p.name);
+            if (tabOf(form->Configuration().binding().control(p.name)) != QString::fromLatin1(row.tab)) {
+                EXPECT_EQ(now.value(p.name), shown.value(p.name)) << name;
+            } else if (notCarried.count(name) == 0) {
+                EXPECT_EQ(now.value(p.name), programmed.value(p.name)) << name;
+            }
+        }
+        EXPECT_TRUE(phone().Stored().empty());
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+// A GPRS module of the other kind answers: with "Tak" the window switches and loads, with "Nie" it
+// stays as it was and the reply stays in the phone.
+TEST_F(SimulatorReadingTest, AReplyOfTheOtherGprsVariant) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        connect(Variant::VaduD);
+        ModuleConfig c = form->Configuration().read();
+        c.setText("Apeen", yes ? "m2m.yes" : "m2m.no");
+        form->Configuration().write(c);
+        click("Button9");
+        c.setText("Apeen", "changed");
+        form->Configuration().write(c);
+        module().SetMisbehaviour(sim::Misbehaviour::OtherGprsVariant);
+        const std::size_t stored = phone().Stored().size();
+
+        prompter.answers = yes ? std::deque<bool>{true, true, true} : std::deque<bool>{false};
+        read("Button8", yes ? 3 : 1);
+        EXPECT_EQ(prompter.questions[0].title, QStringLiteral("Ustawienia ZIZO-R:"));
+        if (yes) {
+            EXPECT_EQ(form->CurrentVariant(), Variant::ZizoR);
+            EXPECT_EQ(form->Configuration().read().text("Apeen"), "m2m.yes");
+            EXPECT_EQ(phone().Stored().size(), stored);
+        } else {
+            EXPECT_EQ(form->CurrentVariant(), Variant::VaduD);
+            EXPECT_EQ(form->Configuration().read().text("Apeen"), "changed");
+            EXPECT_EQ(phone().Stored().size(), stored + 1);
+        }
+        module().SetMisbehaviour(sim::Misbehaviour::None);
+    }
+}
+
+// Replies the module spoils: a cut one and one with a letter that is no hex digit are reported and
+// can be deleted; one with text before its word is loaded.
+TEST_F(SimulatorReadingTest, SpoiledRepliesFromTheModule) {
+    connect(Variant::VaduD);
+    const struct {
+        sim::Misbehaviour misbehaviour;
+        bool loads;
+    } rows[] = {
+        {sim::Misbehaviour::ShortReply, false},
+        {sim::Misbehaviour::NonHexReply, false},
+        {sim::Misbehaviour::LeadingText, true},
+        {sim::Misbehaviour::LowerCaseReply, true},
+    };
+    for (const auto& row : rows) {
+        ModuleConfig c = form->Configuration().read();
+        c.setIndex("LimitSms", 30);
+        form->Configuration().write(c);
+        click("Button7");
+        c.setIndex("LimitSms", 2);
+        form->Configuration().write(c);
+        module().SetMisbehaviour(row.misbehaviour);
+        prompter.messages.clear();
+        prompter.answers = row.loads ? std::deque<bool>{true, true} : std::deque<bool>{true};
+        read("Button6", row.loads ? 2 : 1);
+        EXPECT_EQ(form->Configuration().read().index("LimitSms"), row.loads ? 30 : 2);
+        EXPECT_EQ(prompter.messages.size(), row.loads ? 0u : 1u);
+        EXPECT_TRUE(phone().Stored().empty());
+        EXPECT_TRUE(form->Link().VaComm1.IsOpen());
+    }
 }
 
 } // namespace
