@@ -4,8 +4,10 @@
 #include "app/status_window.h"
 #include "app/tform1.h"
 
+#include "module/status.h"
 #include "qt_test.h"
 #include "qt_test_support.h"
+#include "sim/sim_module.h"
 #include "sim/sim_phone.h"
 
 #include <QAccessible>
@@ -562,6 +564,81 @@ TEST_F(MainWindowStatusTest, ALaterReplyOpensItsOwnWindowAndEachDeletesItsOwn) {
                                                   "AT+CMGD=" + first.index.toStdString()}));
     EXPECT_FALSE(inPhone(first.index));
     EXPECT_FALSE(inPhone(second.index));
+}
+
+// "Status" on the connection tab: the simulated module answers from the state the test gave it, the
+// reply comes back through the phone, and the window shows that state; the operator's answer on
+// closing decides whether the reply stays in the phone.
+TEST_F(MainWindowStatusTest, StatusButtonShowsTheModulesStateAndClosingDeletesOnYesOnly) {
+    for (const bool yes : {true, false}) {
+        module::StatusCodes state;
+        state.mains = '0';
+        state.inputs = {'0', 'R', '0', '0', 'x', '0', 'N', '1'};
+        state.tamper = '1';
+        state.signal = "17";
+        state.sinceTest = "42";
+        state.output1 = 'Z';
+        state.output2 = '0';
+        state.version = yes ? "VADU-D 2.04" : "";
+        form->Simulator().Module()->SetStatus(state);
+        prompter.answers = {yes};
+        prompter.questions.clear();
+        std::map<QString, QString> shown;
+        QString title;
+        QString panel;
+        bool storedWhileOpen = false;
+        bool closed = false;
+        prompter.onWindow = [&](QDialog& window) {
+            shown = valuesOf(&window);
+            title = window.windowTitle();
+            panel = form->Panel(0);
+            storedWhileOpen = inPhone(shown[u("Indeks w pamięci SIM:")]);
+            auto* status = qobject_cast<app::TForm2*>(&window);
+            ASSERT_NE(status, nullptr) << window.windowTitle().toStdString();
+            status->Button2Click();
+            closed = true;
+        };
+        const int deletedBefore = deletions();
+        // The window takes the next command once the send guard of the last one has run out.
+        ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
+        form->TabSheet1->Button22->click();
+        ASSERT_TRUE(WaitUntil([&] { return closed; })) << yes;
+        EXPECT_EQ(phone->Sent().back().text, "STATUS");
+
+        const std::map<QString, QString> expected = {
+            {u("Numer obiektu:"), u("+48000000000")},
+            {u("Data:"), u("24/03/15 - 10:15:00")},
+            {u("Wersja urządzenia:"), yes ? u("VADU-D 2.04") : u("\"TRX1\"")},
+            {u("Zasilanie AC:"), u("BRAK")},
+            {u("Wejście 1:"), u("ZWARTE")},
+            {u("Wejście 2:"), u("ROZWARTE")},
+            {u("Wejście 3:"), u("ZWARTE")},
+            {u("Wejście 4:"), u("ZWARTE")},
+            {u("Wejście 5:"), u("ZABLOKOWANE")},
+            {u("Wejście 6:"), u("ZWARTE")},
+            {u("Wejście 7:"), u("NIEOBSŁUGIWANE")},
+            {u("Wejście 8:"), u("ROZWARTE")},
+            {u("Sabotaż:"), u("ROZWARTE")},
+            {u("Moc sygnału BTS:"), u("17")},
+            {u("Czas od ostatniego testu (kwd):"), u("42")},
+            {u("Wyjście 1:"), u("ZAŁĄCZONE")},
+            {u("Wyjście 2:"), u("WYŁĄCZONE")},
+        };
+        for (const auto& [caption, value] : expected)
+            EXPECT_EQ(shown[caption], value) << caption.toStdString() << " " << yes;
+        EXPECT_EQ(title, u("Status obiektu nr: +48000000000  z dnia: 24/03/15 - 10:15:00"));
+        EXPECT_EQ(panel, u("Status obiektu"));
+        EXPECT_TRUE(storedWhileOpen);
+
+        const QString index = shown[u("Indeks w pamięci SIM:")];
+        EXPECT_EQ(prompter.questions, std::vector<QString>{kDeleteQuestion});
+        EXPECT_EQ(inPhone(index), !yes) << yes;
+        EXPECT_EQ(deletions() - deletedBefore, yes ? 1 : 0) << yes;
+        if (yes) {
+            EXPECT_EQ(phone->Commands().back(), "AT+CMGD=" + index.toStdString());
+        }
+        EXPECT_TRUE(prompter.messages.empty());
+    }
 }
 
 } // namespace
