@@ -131,6 +131,9 @@ protected:
         t.sliceMs = 1;
         t.probeFailPauseMs = 1;
         form = std::make_unique<app::TForm1>(t);
+        // The answer timer's run from start-up would cut the first command short whenever building the
+        // window took longer than an answer time-out, as it may on a busy machine.
+        form->Link().Timer2.stop();
         prompter.form = form.get();
         form->SetPrompter(&prompter);
         form->TabSheet1->Port->lineEdit()->setText(QString::fromStdString(phone->DevicePath()));

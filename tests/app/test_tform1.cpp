@@ -88,6 +88,9 @@ protected:
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         form = std::make_unique<app::TForm1>(FastTiming());
+        // The answer timer's run from start-up would cut the first command short whenever building the
+        // window took longer than an answer time-out, as it may on a busy machine.
+        form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
         tab = form->TabSheet1;
     }

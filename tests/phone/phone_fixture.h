@@ -142,6 +142,9 @@ protected:
         phone = std::make_unique<sim::SimPhone>(std::make_unique<sim::EchoModule>(), std::move(options));
         phone->SetFaults(std::move(faults));
         link = std::make_unique<phone::PhoneLink>(view, timing);
+        // The answer timer's run from start-up would cut the first command short whenever setting up
+        // took longer than an answer time-out, as it may on a busy machine; tests start quiet.
+        link->Timer2.stop();
         link->StartSimulator = [this] { return phone->DevicePath(); };
         serial::SetAppExceptionHandler([this](std::exception_ptr e) { link->AppException(e); });
         view.choice.port = QString::fromStdString(phone->DevicePath());
