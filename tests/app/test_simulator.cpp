@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -30,7 +31,13 @@ public:
     bool Question(const QString&, const QString&) override { return false; }
     void MessageWindow(const QString&, const QString&, const QString&) override {}
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
+    // The program's own windows are recorded, never shown, so that no test waits in one.
+    int Window(QDialog& window) override {
+        windows.push_back(window.windowTitle());
+        return 0;
+    }
     std::vector<QString> messages;
+    std::vector<QString> windows;
 };
 
 class SimulatorWindowTest : public ::testing::Test {
@@ -148,6 +155,10 @@ TEST_F(SimulatorWindowTest, StatusButtonGetsTheStateTheTestSet) {
     EXPECT_EQ(reply.text, module::statusReplyText(codes));
     EXPECT_EQ(module::decodeStatus(reply.text).inputs[2], "ZABLOKOWANE");
     EXPECT_EQ(module::decodeStatus(reply.text).version, "VADU-D A7");
+    // The link reads the reply and opens the status window for it.
+    ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
+    EXPECT_TRUE(prompter.windows[0].startsWith(QStringLiteral("Status obiektu nr: +48000000000")))
+        << prompter.windows[0].toStdString();
 }
 
 } // namespace
