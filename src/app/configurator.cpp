@@ -139,17 +139,8 @@ QAction* Configurator::action(const char* name) const {
     return window_->findChild<QAction*>(QString::fromLatin1(name));
 }
 
-module::Variant Configurator::variant() const {
-    const auto checked = [this](const char* name) {
-        const QAction* a = action(name);
-        return a != nullptr && a->isChecked();
-    };
-    if (checked("GSMGPRS1")) return module::Variant::VaduD;
-    if (checked("GPRSN1")) return module::Variant::ZizoR;
-    return module::Variant::Trx1;
-}
-
 void Configurator::switchVariant(module::Variant v) {
+    variant_ = v;
     if (QAction* a = action(variantAction(v))) a->setChecked(true);
 
     if (module::isGprs(v)) {
@@ -252,12 +243,12 @@ void Configurator::Programuj(module::Message kind) {
         ~Enable() { view.SetFormEnabled(true); }
     } enable{view_};
 
+    // A relay 2 that signals failures is shown, and sent, as open: the window shows it so first, and
+    // what is sent is read from the window afterwards, once.
+    if (auto* failureSignal = qobject_cast<QAbstractButton*>(binding_.control("CheckBox28"));
+        failureSignal->isChecked())
+        qobject_cast<QAbstractButton*>(binding_.control("RadioButton7"))->setChecked(true);
     module::ModuleConfig config = read();
-    // A relay 2 that signals failures is shown, and sent, as open.
-    if (config.checked("CheckBox28")) {
-        config.setChecked("RadioButton7", true);
-        write(config);
-    }
     std::string text;
     try {
         text = module::programmingMessage(config, variant(), kind);

@@ -18,4 +18,9 @@ inline constexpr char kCannotLoad[] = "Nie można odczytać pliku ustawień:";
 
 inline constexpr char kProgramming[] = "Programowanie... proszę czekać !!!";
 
+// A send refused because the object number's mask is not filled.
+inline constexpr char kIncompleteObjectNumber[] =
+    "Numer obiektu jest niepełny.\nWpisz dziewięć cyfr numeru telefonu modułu po \"+48\".";
+inline constexpr char kObjectNumberNotSent[] = "Nie wysłano: niepełny numer obiektu !!!";
+
 } // namespace app::texts

@@ -163,9 +163,7 @@ TEST_F(PhoneLinkTest, StatusReportIndicationIsReadWhileTheDispatcherWaits) {
     options.reportsStored = true;
     Start(options);
     Connect();
-    view.report = true;
-    view.objectNumber = "+48500600700";
-    Run([this] { link->Wysylaj("STATUS"); });
+    Run([this] { link->Wysylaj(Sms("STATUS", "+48500600700", true)); });
     // "+CDSI:" is read through NaPort inside the dispatcher, which needs the nested "OK".
     ASSERT_TRUE(WaitUntil([&] {
         return std::any_of(view.windows.begin(), view.windows.end(),
@@ -185,22 +183,22 @@ TEST_F(PhoneLinkTest, StatusReportLineIsFollowedByItsPdu) {
     EXPECT_EQ(view.windows[0].sender, "+48500600700");
 }
 
-TEST_F(PhoneLinkTest, AnUndecodablePduEndsTheDispatchAndLeavesNothingToGlueTo) {
+TEST_F(PhoneLinkTest, AnUndecodablePduIsReportedOnceAndLeavesNothingToGlueTo) {
     Connect();
-    // The damaged PDU and, in the same read, further lines: the error ends the dispatch, the
-    // application's handler closes the port silently, and no state survives to catch later lines.
+    // The damaged PDU and, in the same read, further lines: the error ends the dispatch and reaches
+    // the application's handler once; the line is not at fault, so the connection stays, and no
+    // state survives to catch later lines.
     phone->StorePdu("0004ZZ");
-    ASSERT_TRUE(WaitUntil([&] { return !link->VaComm1.IsOpen(); }));
-    EXPECT_TRUE(view.messages.empty());
+    ASSERT_TRUE(WaitUntil([&] { return !view.messages.empty(); }));
+    testing_support::PumpFor(20);
+    EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(view.windows.empty());
     EXPECT_FALSE(link->PduExpected);
     EXPECT_EQ(link->RxLine, "");
     EXPECT_TRUE(view.formEnabled);
-    EXPECT_EQ(view.Panel(1).toStdString(), texts::kPortClosed);
+    EXPECT_TRUE(link->VaComm1.IsOpen());
 
-    // Connected again, the next message is read on its own.
-    Run([this] { link->Kasuj_sms("1"); }); // closed: nothing is written
-    Connect();
+    // The next message is read on its own.
     Run([this] { link->Kasuj_sms("1"); });
     const int good = phone->StoreMessage("+48111222333", "dobra");
     ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 1; }));

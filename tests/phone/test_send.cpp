@@ -11,16 +11,18 @@ namespace texts = phone::texts;
 
 TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
     Connect();
-    view.objectNumber = "+48500600700";
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST", "+48500600700")); });
     // Nothing was dispatched while sending: the window waits for the guard.
     EXPECT_FALSE(view.formEnabled);
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kSending);
     EXPECT_EQ(view.Panel(3), " TEST");
     const pdu::SubmitPdu expected = pdu::SMSTextEncoder("", "+48500600700", "TEST");
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
-    // No line end follows the Ctrl-Z.
-    EXPECT_EQ(Written(), "AT+CMGS=" + std::to_string(expected.length) + "\r\n" + expected.pdu + "\x1A");
+    // No line end follows the Ctrl-Z. The module's answer may already have been asked for meanwhile.
+    const std::string send = "AT+CMGS=" + std::to_string(expected.length) + "\r\n" + expected.pdu + "\x1A";
+    std::string written = Written();
+    ASSERT_EQ(written.substr(0, send.size()), send);
+    written.erase(0, send.size());
     EXPECT_EQ(phone->Sent()[0].text, "TEST");
     EXPECT_EQ(phone->Sent()[0].destination, "+48500600700");
 
@@ -30,19 +32,19 @@ TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
     // The module's answer comes back as a new message.
     ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 1; }));
     EXPECT_EQ(view.windows[0].text, "TEST");
-    EXPECT_EQ(Written(), "AT+CMGR=1\r\n");
+    EXPECT_EQ(written + Written(), "AT+CMGR=1\r\n");
 }
 
 TEST_F(PhoneLinkTest, AnEmptyTextIsSentAsAnSmsWithoutText) {
     Connect();
-    Run([this] { link->Wysylaj(""); });
+    Run([this] { link->Wysylaj(Sms("")); });
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
     EXPECT_EQ(phone->Sent()[0].text, "");
     EXPECT_EQ(view.Panel(3), " ");
 }
 
 TEST_F(PhoneLinkTest, SendingWhileDisconnectedWritesNothing) {
-    Run([this] { link->Wysylaj("STATUS"); });
+    Run([this] { link->Wysylaj(Sms("STATUS")); });
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kNotConnected);
     EXPECT_EQ(view.Panel(3), " STATUS");
     EXPECT_TRUE(view.formEnabled);
@@ -56,7 +58,7 @@ TEST_F(PhoneLinkTest, TheGuardReportsAMessageThePhoneRefused) {
         faults.sendError = code;
         Start({}, faults);
         Connect();
-        Run([this] { link->Wysylaj("TEST"); });
+        Run([this] { link->Wysylaj(Sms("TEST")); });
         ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; }));
         EXPECT_EQ(view.Panel(0).toStdString(), texts::kSendFailed) << code;
         EXPECT_EQ(link->ResultCode, "ERROR");
@@ -69,7 +71,7 @@ TEST_F(PhoneLinkTest, ASlowPromptIsAwaitedBeforeThePdu) {
     sim::Faults faults;
     faults.answerDelayMs = 600; // longer than the blind pause of 400 ms would have waited
     phone->SetFaults(faults);
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST")); });
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
     EXPECT_EQ(phone->Sent()[0].text, "TEST");
 }
@@ -79,7 +81,7 @@ TEST_F(PhoneLinkTest, APhoneThatRefusesTheCommandGetsNoPdu) {
     faults.errorCommands = {"AT+CMGS"};
     Start({}, faults);
     Connect();
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST")); });
     EXPECT_EQ(Written().substr(0, 8), "AT+CMGS=");
     ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; }));
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kSendFailed);
@@ -93,10 +95,10 @@ TEST_F(PhoneLinkTest, TheGuardRunsFromTheFirstOfTwoQuickSends) {
         return t;
     }());
     Connect();
-    Run([this] { link->Wysylaj("A"); });
+    Run([this] { link->Wysylaj(Sms("A")); });
     const int left = link->Timer1.remainingTime();
     testing_support::PumpFor(100);
-    Run([this] { link->Wysylaj("B"); });
+    Run([this] { link->Wysylaj(Sms("B")); });
     EXPECT_TRUE(link->Timer1.isActive());
     EXPECT_LT(link->Timer1.remainingTime(), left - 50); // not restarted by the second send
     EXPECT_EQ(view.Panel(3), " B");
