@@ -166,11 +166,8 @@ void PhoneLink::setLines(const ConnectionChoice& choice) {
 }
 
 void PhoneLink::ButtonInitClick() {
+    // Cleared at the end; an error that ends the attempt early leaves it for AfterError to see.
     connecting_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{connecting_};
     ServiceCentre.clear();
     ResultCode.clear();
     // Enabled again at the end, or by the application's handler when an error ends this early.
@@ -243,6 +240,7 @@ void PhoneLink::ButtonInitClick() {
         }
     }
     view_.SetFormEnabled(true);
+    connecting_ = false;
 }
 
 void PhoneLink::Init_komorki() {
@@ -542,6 +540,7 @@ void PhoneLink::AfterError(bool lineAtFault) {
     // A connection that ended, or one that never came about, leaves the connection group as a
     // disconnected one: the operator can connect again at once.
     if (lineAtFault && (wasOpen || connecting_)) disconnected();
+    connecting_ = false;
 }
 
 void PhoneLink::disconnected() {

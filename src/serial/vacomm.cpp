@@ -358,13 +358,14 @@ void TVaComm::Open() {
         if (e == EBUSY) text += "\n" + std::string(texts::kInUse);
         throw EVaCommError(text);
     }
-    // Exclusive use: no further opens of the terminal, and an advisory lock that also keeps off
-    // programs running as root (which TIOCEXCL does not stop).
-    ioctl(fd, TIOCEXCL);
+    // Exclusive use: an advisory lock that also keeps off programs running as root (which TIOCEXCL
+    // does not stop), then no further opens of the terminal. The lock comes first, so that a port
+    // held by another program is left as that program set it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         throw EVaCommError(PortErrorText(texts::kCantOpen, path) + "\n" + std::string(texts::kInUse));
     }
+    ioctl(fd, TIOCEXCL);
     auto session = std::make_unique<Session>();
     line::Save(fd, session->saved);
     int wakeFd = -1;
@@ -377,7 +378,10 @@ void TVaComm::Open() {
             if (wakeFd < 0) throw EVaCommError(ErrorText(texts::kEventMask, errno));
         }
     } catch (...) {
+        // A failed opening leaves the terminal as it was found: its settings, exclusive use given
+        // up (it outlives this descriptor while anyone else holds the terminal), the lock released.
         line::Restore(fd, session->saved);
+        ioctl(fd, TIOCNXCL);
         ::close(fd);
         throw;
     }
