@@ -78,6 +78,10 @@ void applySettings(QWidget* window, const files::Settings& s) {
     setChecked(window, "GSMGPRS1", s.vaduD);
     setChecked(window, "GPRSN1", s.zizoR);
     setChecked(window, "GPRSR1", s.vozaR);
+    // -1 was a port typed by hand, which is not an item of this start's list: nothing is selected.
+    if (auto* port = window->findChild<QComboBox*>(QStringLiteral("Port"));
+        port != nullptr && s.portIndex == -1)
+        port->setCurrentIndex(-1);
     select(window, "Port", s.portIndex);
     if (auto* object = window->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2")))
         object->setMaskedText(QString::fromStdString(s.objectNumber));
@@ -92,7 +96,11 @@ files::Settings collectSettings(QWidget* window) {
     s.vaduD = checked(window, "GSMGPRS1");
     s.zizoR = checked(window, "GPRSN1");
     s.vozaR = checked(window, "GPRSR1");
-    s.portIndex = selected(window, "Port");
+    // A port typed by hand is no item of the list, whatever the list last selected.
+    if (const auto* port = window->findChild<QComboBox*>(QStringLiteral("Port"))) {
+        const int index = port->currentIndex();
+        s.portIndex = index >= 0 && port->currentText() == port->itemText(index) ? index : -1;
+    }
     s.baudIndex = selected(window, "ComboBox1");
     if (const auto* object = window->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2")))
         s.objectNumber = object->maskedText().left(12).toStdString();
