@@ -1,9 +1,9 @@
 #include "configurator.h"
 
 #include "paths.h"
-#include "storage.h"
 #include "texts.h"
 
+#include "files/disk.h"
 #include "files/record.h"
 #include "module/reply.h"
 #include "widgets/combobox.h"
@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -82,8 +83,13 @@ QString qText(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QString fileError(const char* what, const FileError& e) {
-    return QString::fromUtf8(what) + u'\n' + e.path() + u'\n' + e.reason();
+QString fileError(const char* what, const files::FileError& e) {
+    return QString::fromUtf8(what) + u'\n' + QFile::decodeName(e.path().c_str()) + u'\n' +
+           QString::fromLocal8Bit(e.reason().c_str());
+}
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -198,10 +204,8 @@ bool Configurator::Zapis() {
     const files::Record record = files::saveRecord(read(), variant(), isChecked("DTR"), isChecked("RTS"));
     try {
         // Bytes beyond the record belong to whoever put them there; they stay.
-        const std::vector<std::uint8_t> existing =
-            readFile(saveFileName_).value_or(std::vector<std::uint8_t>{});
-        replaceFile(saveFileName_, files::overwriteRecord(existing, record));
-    } catch (const FileError& e) {
+        files::ReplaceFile(localPath(saveFileName_), record);
+    } catch (const files::FileError& e) {
         view_.ShowMessage(fileError(texts::kCannotSave, e));
         return false;
     }
@@ -213,9 +217,10 @@ bool Configurator::Odczyt(bool reportMissing) {
     setCaption();
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
-        bytes = readFile(openFileName_);
-        if (!bytes && reportMissing) throw FileError(openFileName_, QStringLiteral("brak pliku"));
-    } catch (const FileError& e) {
+        // Only the record counts, however long the file.
+        bytes = files::ReadFile(localPath(openFileName_), files::kRecordSize);
+        if (!bytes && reportMissing) throw files::FileError(localPath(openFileName_), "brak pliku");
+    } catch (const files::FileError& e) {
         view_.ShowMessage(fileError(texts::kCannotLoad, e));
         return false;
     }

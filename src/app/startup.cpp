@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "configurator.h"
+#include "files/disk.h"
 #include "paths.h"
-#include "storage.h"
 #include "texts.h"
 
 #include "files/record.h"
@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -51,25 +52,19 @@ int selected(QWidget* window, const char* name) {
 
 std::optional<files::Settings> loadSettings() {
     try {
-        if (const auto bytes = readFile(configPath(kSettingsFile))) return files::decodeSettings(*bytes);
-    } catch (const FileError&) {
+        const std::string path = QFile::encodeName(configPath(kSettingsFile)).toStdString();
+        if (const auto bytes = files::ReadFile(path, files::kSettingsSize))
+            return files::decodeSettings(*bytes);
+    } catch (const files::FileError&) {
         // An unreadable file counts as none: the defaults apply and shutdown writes a new one.
     }
     return std::nullopt;
 }
 
 void saveSettings(const files::Settings& settings) {
-    const QString path = configPath(kSettingsFile);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = readFile(path).value_or(std::vector<std::uint8_t>{});
-    } catch (const FileError&) {
-        bytes.clear(); // unreadable: written anew
-    }
-    const files::SettingsRecord record = files::encodeSettings(settings);
-    if (bytes.size() < record.size()) bytes.resize(record.size());
-    std::copy(record.begin(), record.end(), bytes.begin());
-    replaceFile(path, bytes);
+    // Bytes after the record stay as they are.
+    files::ReplaceFile(QFile::encodeName(configPath(kSettingsFile)).toStdString(),
+                       files::encodeSettings(settings));
 }
 
 void applySettings(QWidget* window, const files::Settings& s) {

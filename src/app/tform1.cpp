@@ -1,6 +1,6 @@
 #include "tform1.h"
 
-#include "storage.h"
+#include "files/disk.h"
 #include "texts.h"
 
 #include "app_exception.h"
@@ -142,8 +142,9 @@ void TForm1::FormDestroy() {
     link_.VaComm1.Close();
     try {
         saveSettings(collectSettings(this));
-    } catch (const FileError& e) {
-        ShowMessage(t(texts::kCannotSave) + u'\n' + e.path() + u'\n' + e.reason());
+    } catch (const files::FileError& e) {
+        ShowMessage(t(texts::kCannotSave) + u'\n' + QString::fromStdString(e.path()) + u'\n' +
+                    QString::fromLocal8Bit(e.reason().c_str()));
     }
 }
 
