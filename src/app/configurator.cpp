@@ -9,6 +9,7 @@
 #include "widgets/combobox.h"
 #include "widgets/controls.h"
 #include "widgets/hints.h"
+#include "widgets/page_control.h"
 #include "widgets/variants.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace app {
@@ -158,9 +158,7 @@ void Configurator::switchVariant(module::Variant v) {
     auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     auto* gprs = window_->findChild<QWidget*>(QStringLiteral("TabSheet4"));
     if (pages != nullptr && gprs != nullptr) {
-        const int index = pages->indexOf(gprs);
-        pages->setTabVisible(index, module::isGprs(v));
-        pages->setTabEnabled(index, module::isGprs(v));
+        widgets::setPageShown(pages, gprs, module::isGprs(v));
     }
     widgets::showVariantFields(window_, v);
     for (const char* name : kGprsButtons)
@@ -313,11 +311,7 @@ void Configurator::CheckBox28Click() {
 void Configurator::focusControl(const std::string& name) {
     QWidget* control = window_->findChild<QWidget*>(QString::fromStdString(name));
     if (control == nullptr) return;
-    // Bring every page on the way to the front: the tab, then the inner page.
-    for (QWidget* w = control; w != nullptr; w = w->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
-    control->setFocus();
+    if (widgets::bringToFront(control)) control->setFocus();
 }
 
 } // namespace app

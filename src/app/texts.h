@@ -23,4 +23,8 @@ inline constexpr char kIncompleteObjectNumber[] =
     "Numer obiektu jest niepełny.\nWpisz dziewięć cyfr numeru telefonu modułu po \"+48\".";
 inline constexpr char kObjectNumberNotSent[] = "Nie wysłano: niepełny numer obiektu !!!";
 
+// The question with which the windows of received messages offer to delete their message when they close.
+inline constexpr char kDeleteTitle[] = "Uwaga!!!";
+inline constexpr char kDeleteQuestion[] = "Usunąć z karty SIM?";
+
 } // namespace app::texts

@@ -1,11 +1,13 @@
 #include "tform1.h"
 
 #include "files/disk.h"
+#include "status_window.h"
 #include "texts.h"
 
 #include "app_exception.h"
 #include "menu.h"
 #include "widgets/maskedit.h"
+#include "widgets/page_control.h"
 #include "widgets/pages.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -66,7 +69,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new TabPolaczenie;
-    PageControl1->addTab(TabSheet1, TabPolaczenie::Caption());
+    widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
@@ -118,11 +121,14 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
-    link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(Outgoing(text)); };
     const auto onError = ErrorHandler();
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
+    replyReader_ = std::make_unique<ReplyReader>(
+        this, *configurator_, *this, [this](int n) { link_.Delay(n); },
+        [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
 }
 
@@ -283,13 +289,17 @@ void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
-    // Stands in for the status window until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    // On the heap and watched: should the main window go while this one is open, it takes the status
+    // window with it.
+    QPointer<TForm2> window = new TForm2(
+        message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
+        ErrorHandler(), this);
+    prompter_->Window(*window);
+    delete window;
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
-    // Stands in for the reply reader's window side until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    replyReader_->Odczyt1(message);
 }
 
 module::Variant TForm1::CurrentVariant() const {

@@ -1,5 +1,6 @@
 #include "controls.h"
 #include "maskedit.h"
+#include "page_control.h"
 #include "pages.h"
 
 #include <QGridLayout>
@@ -117,11 +118,12 @@ ObjectGroup::ObjectGroup(QWidget* parent) : QGroupBox(QStringLiteral("Dane obiek
 
 void addConfigurationPages(QTabWidget* pages) {
     // Made inside the page control, so that they are measured in the window's font.
-    pages->addTab(new NumbersPage(pages), QString::fromUtf8(kNumbersCaption));
-    pages->addTab(new SmsClipPage(pages), QString::fromUtf8(kSmsClipCaption));
-    pages->addTab(new GprsPage(pages), QString::fromUtf8(kGprsCaption));
-    const int extra = pages->addTab(new ExtraGprsPage(pages), QString::fromUtf8(kExtraGprsCaption));
-    pages->setTabVisible(extra, false);
+    addPage(pages, new NumbersPage(pages), QString::fromUtf8(kNumbersCaption));
+    addPage(pages, new SmsClipPage(pages), QString::fromUtf8(kSmsClipCaption));
+    addPage(pages, new GprsPage(pages), QString::fromUtf8(kGprsCaption));
+    auto* extra = new ExtraGprsPage(pages);
+    addPage(pages, extra, QString::fromUtf8(kExtraGprsCaption));
+    setPageShown(pages, extra, false);
 }
 
 } // namespace widgets

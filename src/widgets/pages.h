@@ -68,7 +68,7 @@ inline constexpr char kSmsClipCaption[] = "Ustawienia SMS/CLIP";
 inline constexpr char kGprsCaption[] = "Ustawienia GPRS";
 inline constexpr char kExtraGprsCaption[] = "Dodatkowe parametry GPRS";
 
-// Adds TabSheet2..TabSheet5 to `pages` (TabSheet5 with its tab hidden).
+// Adds TabSheet2..TabSheet5 to `pages` (TabSheet5 kept out of the tab bar).
 void addConfigurationPages(QTabWidget* pages);
 
 } // namespace widgets

@@ -95,7 +95,10 @@ protected:
 
 TEST_F(TForm1Test, ConnectionTabHasItsControlsAndTheirInitialStates) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("KAVLOR - Zelvan programator modułów TRX1/GPRS v3.0"));
-    ASSERT_EQ(form->PageControl1->count(), 5);
+    // Five pages; TRX1 shows three of them in the tab bar (no GPRS settings, and never the extra page).
+    for (const char* page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"})
+        EXPECT_NE(Find<QWidget>(page), nullptr) << page;
+    ASSERT_EQ(form->PageControl1->count(), 3);
     EXPECT_EQ(form->PageControl1->tabText(0), "Polaczenie       ");
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     for (const char* name : {"GroupBox1", "GroupBox10", "GroupBox19", "GroupBox20", "GroupBox2"})
@@ -159,9 +162,14 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     EXPECT_EQ(phone->Sent()[0].text, "Ala ma kota");
     EXPECT_EQ(phone->Sent()[0].destination, "+48000000000");
     ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
-    // The simulated module answers with the same text, which comes back as a new message.
+    EXPECT_EQ(form->Simulator().Module()->Received(), std::vector<std::string>{"Ala ma kota"});
+    // A module has no answer to a text it does not know; told to, it answers with a free text in UCS2,
+    // which comes back as a new message.
+    form->Simulator().Module()->SetMisbehaviour(sim::Misbehaviour::Ucs2Text);
+    form->Simulator().Module()->SetFreeText("Zażółć gęślą jaźń");
+    tab->SMS->click();
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: Ala ma kota");
+    EXPECT_EQ(prompter.windows[0], "+48000000000: Zażółć gęślą jaźń");
     EXPECT_TRUE(prompter.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "widgets/combobox.h"
 #include "widgets/controls.h"
 #include "widgets/maskedit.h"
+#include "widgets/page_control.h"
 #include "widgets/pages.h"
 #include "widgets/variants.h"
 
@@ -165,12 +166,17 @@ TEST(Pages, EveryControlCanBeToldApartByAScreenReader) {
 
 TEST(Pages, TabsCaptionsAndTheHiddenSheet) {
     Window w;
-    ASSERT_EQ(w.pages->count(), 4);
+    // The extra sheet exists but is kept out of the tab bar; shown, it would come last, with its caption.
+    ASSERT_EQ(w.pages->count(), 3);
     EXPECT_EQ(w.pages->tabText(0), QStringLiteral("Numery telefonów"));
     EXPECT_EQ(w.pages->tabText(1), QStringLiteral("Ustawienia SMS/CLIP"));
     EXPECT_EQ(w.pages->tabText(2), QStringLiteral("Ustawienia GPRS"));
+    QWidget* extra = w.find("TabSheet5");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(w.pages->indexOf(extra), -1);
+    widgets::setPageShown(w.pages, extra, true);
+    EXPECT_EQ(w.pages->indexOf(extra), 3);
     EXPECT_EQ(w.pages->tabText(3), QStringLiteral("Dodatkowe parametry GPRS"));
-    EXPECT_FALSE(w.pages->isTabVisible(3));
     auto* inner = w.find<QTabWidget>("PageControl2");
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->currentWidget()->objectName(), QStringLiteral("TabSheet6"));
