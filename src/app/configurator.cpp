@@ -1,9 +1,9 @@
 #include "configurator.h"
 
 #include "paths.h"
-#include "storage.h"
 #include "texts.h"
 
+#include "files/disk.h"
 #include "files/record.h"
 #include "module/reply.h"
 #include "widgets/combobox.h"
@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -82,8 +83,13 @@ QString qText(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QString fileError(const char* what, const FileError& e) {
-    return QString::fromUtf8(what) + u'\n' + e.path() + u'\n' + e.reason();
+QString fileError(const char* what, const files::FileError& e) {
+    return QString::fromUtf8(what) + u'\n' + QFile::decodeName(e.path().c_str()) + u'\n' +
+           QString::fromLocal8Bit(e.reason().c_str());
+}
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -139,17 +145,8 @@ QAction* Configurator::action(const char* name) const {
     return window_->findChild<QAction*>(QString::fromLatin1(name));
 }
 
-module::Variant Configurator::variant() const {
-    const auto checked = [this](const char* name) {
-        const QAction* a = action(name);
-        return a != nullptr && a->isChecked();
-    };
-    if (checked("GSMGPRS1")) return module::Variant::VaduD;
-    if (checked("GPRSN1")) return module::Variant::ZizoR;
-    return module::Variant::Trx1;
-}
-
 void Configurator::switchVariant(module::Variant v) {
+    variant_ = v;
     if (QAction* a = action(variantAction(v))) a->setChecked(true);
 
     if (module::isGprs(v)) {
@@ -205,10 +202,8 @@ bool Configurator::Zapis() {
     const files::Record record = files::saveRecord(read(), variant(), isChecked("DTR"), isChecked("RTS"));
     try {
         // Bytes beyond the record belong to whoever put them there; they stay.
-        const std::vector<std::uint8_t> existing =
-            readFile(saveFileName_).value_or(std::vector<std::uint8_t>{});
-        replaceFile(saveFileName_, files::overwriteRecord(existing, record));
-    } catch (const FileError& e) {
+        files::ReplaceFile(localPath(saveFileName_), record);
+    } catch (const files::FileError& e) {
         view_.ShowMessage(fileError(texts::kCannotSave, e));
         return false;
     }
@@ -220,9 +215,10 @@ bool Configurator::Odczyt(bool reportMissing) {
     setCaption();
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
-        bytes = readFile(openFileName_);
-        if (!bytes && reportMissing) throw FileError(openFileName_, QStringLiteral("brak pliku"));
-    } catch (const FileError& e) {
+        // Only the record counts, however long the file.
+        bytes = files::ReadFile(localPath(openFileName_), files::kRecordSize);
+        if (!bytes && reportMissing) throw files::FileError(localPath(openFileName_), "brak pliku");
+    } catch (const files::FileError& e) {
         view_.ShowMessage(fileError(texts::kCannotLoad, e));
         return false;
     }
@@ -250,12 +246,12 @@ void Configurator::Programuj(module::Message kind) {
         ~Enable() { view.SetFormEnabled(true); }
     } enable{view_};
 
+    // A relay 2 that signals failures is shown, and sent, as open: the window shows it so first, and
+    // what is sent is read from the window afterwards, once.
+    if (auto* failureSignal = qobject_cast<QAbstractButton*>(binding_.control("CheckBox28"));
+        failureSignal->isChecked())
+        qobject_cast<QAbstractButton*>(binding_.control("RadioButton7"))->setChecked(true);
     module::ModuleConfig config = read();
-    // A relay 2 that signals failures is shown, and sent, as open.
-    if (config.checked("CheckBox28")) {
-        config.setChecked("RadioButton7", true);
-        write(config);
-    }
     std::string text;
     try {
         text = module::programmingMessage(config, variant(), kind);

@@ -36,8 +36,8 @@ public:
     module::ModuleConfig read() const { return binding_.read(); }
     void write(const module::ModuleConfig& config) { binding_.write(config); }
 
-    // The checked entry of the variant menu: "VADU-D", else "ZIZO-R", else TRX1 ("GSM").
-    module::Variant variant() const;
+    // The variant the window is in: the one the variant menu switched to last (its checked entry).
+    module::Variant variant() const { return variant_; }
 
     // The variant menu's entries: switch the window to a variant and load its default file.
     void TRX1Click() { switchVariant(module::Variant::Trx1); }
@@ -92,6 +92,7 @@ private:
     widgets::Binding binding_;
     Send send_;
     ErrorHandler onError_;
+    module::Variant variant_ = module::Variant::Trx1;
     QString openFileName_;
     QString saveFileName_;
 };

@@ -2,7 +2,7 @@
 #include "texts.h"
 #include "tform1.h"
 
-#include "serial/app_error.h"
+#include "serial/error_handler.h"
 
 #include "trx1/version.h"
 
@@ -17,14 +17,15 @@ namespace {
 class Application : public QApplication {
 public:
     using QApplication::QApplication;
+    void setErrorHandler(serial::ErrorHandler handler) { handler_ = std::move(handler); }
     bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            serial::HandleAppException(std::current_exception());
-            return false;
-        }
+        bool result = false;
+        serial::Guarded(handler_, [&] { result = QApplication::notify(receiver, event); });
+        return result;
     }
+
+private:
+    serial::ErrorHandler handler_;
 };
 
 } // namespace
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(trx1::kVersion));
     QApplication::setApplicationDisplayName(QString::fromUtf8(app::texts::kApplicationTitle));
     app::TForm1 form;
+    application.setErrorHandler(form.ErrorHandler());
     form.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    application.setErrorHandler({});
+    return result;
 }

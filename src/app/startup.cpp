@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "configurator.h"
+#include "files/disk.h"
 #include "paths.h"
-#include "storage.h"
 #include "texts.h"
 
 #include "files/record.h"
@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -52,25 +53,19 @@ int selected(QWidget* window, const char* name) {
 
 std::optional<files::Settings> loadSettings() {
     try {
-        if (const auto bytes = readFile(configPath(kSettingsFile))) return files::decodeSettings(*bytes);
-    } catch (const FileError&) {
+        const std::string path = QFile::encodeName(configPath(kSettingsFile)).toStdString();
+        if (const auto bytes = files::ReadFile(path, files::kSettingsSize))
+            return files::decodeSettings(*bytes);
+    } catch (const files::FileError&) {
         // An unreadable file counts as none: the defaults apply and shutdown writes a new one.
     }
     return std::nullopt;
 }
 
 void saveSettings(const files::Settings& settings) {
-    const QString path = configPath(kSettingsFile);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = readFile(path).value_or(std::vector<std::uint8_t>{});
-    } catch (const FileError&) {
-        bytes.clear(); // unreadable: written anew
-    }
-    const files::SettingsRecord record = files::encodeSettings(settings);
-    if (bytes.size() < record.size()) bytes.resize(record.size());
-    std::copy(record.begin(), record.end(), bytes.begin());
-    replaceFile(path, bytes);
+    // Bytes after the record stay as they are.
+    files::ReplaceFile(QFile::encodeName(configPath(kSettingsFile)).toStdString(),
+                       files::encodeSettings(settings));
 }
 
 void applySettings(QWidget* window, const files::Settings& s) {
@@ -79,6 +74,10 @@ void applySettings(QWidget* window, const files::Settings& s) {
     setChecked(window, "GSMGPRS1", s.vaduD);
     setChecked(window, "GPRSN1", s.zizoR);
     setChecked(window, "GPRSR1", s.vozaR);
+    // -1 was a port typed by hand, which is not an item of this start's list: nothing is selected.
+    if (auto* port = window->findChild<QComboBox*>(QStringLiteral("Port"));
+        port != nullptr && s.portIndex == -1)
+        port->setCurrentIndex(-1);
     select(window, "Port", s.portIndex);
     if (auto* object = window->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2")))
         object->setMaskedText(QString::fromStdString(s.objectNumber));
@@ -93,7 +92,11 @@ files::Settings collectSettings(QWidget* window) {
     s.vaduD = checked(window, "GSMGPRS1");
     s.zizoR = checked(window, "GPRSN1");
     s.vozaR = checked(window, "GPRSR1");
-    s.portIndex = selected(window, "Port");
+    // A port typed by hand is no item of the list, whatever the list last selected.
+    if (const auto* port = window->findChild<QComboBox*>(QStringLiteral("Port"))) {
+        const int index = port->currentIndex();
+        s.portIndex = index >= 0 && port->currentText() == port->itemText(index) ? index : -1;
+    }
     s.baudIndex = selected(window, "ComboBox1");
     if (const auto* object = window->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2")))
         s.objectNumber = object->maskedText().left(12).toStdString();

@@ -20,7 +20,7 @@ class WindowView;
 std::optional<files::Settings> loadSettings();
 
 // Writes `settings` over the first 32 bytes of config.ini (creating it), keeping any bytes after
-// them, so that the file is at every moment the old or the new one. Raises FileError.
+// them, so that the file is at every moment the old or the new one. Raises files::FileError.
 void saveSettings(const files::Settings& settings);
 
 // Puts stored settings into the window, in the order start-up applies them: the variant menu's entries,

@@ -18,6 +18,11 @@ inline constexpr char kCannotLoad[] = "Nie można odczytać pliku ustawień:";
 
 inline constexpr char kProgramming[] = "Programowanie... proszę czekać !!!";
 
+// A send refused because the object number's mask is not filled.
+inline constexpr char kIncompleteObjectNumber[] =
+    "Numer obiektu jest niepełny.\nWpisz dziewięć cyfr numeru telefonu modułu po \"+48\".";
+inline constexpr char kObjectNumberNotSent[] = "Nie wysłano: niepełny numer obiektu !!!";
+
 // The question with which the windows of received messages offer to delete their message when they close.
 inline constexpr char kDeleteTitle[] = "Uwaga!!!";
 inline constexpr char kDeleteQuestion[] = "Usunąć z karty SIM?";

@@ -1,12 +1,13 @@
 #include "tform1.h"
 
 #include "message_window.h"
+
+#include "files/disk.h"
 #include "status_window.h"
-#include "storage.h"
 #include "texts.h"
 
+#include "app_exception.h"
 #include "menu.h"
-#include "serial/app_error.h"
 #include "widgets/maskedit.h"
 #include "widgets/page_control.h"
 #include "widgets/pages.h"
@@ -50,11 +51,13 @@ QString TForm1::TitleText() {
 
 template <class Sender, class Signal>
 void TForm1::on(Sender* sender, Signal signal, std::function<void()> handler) {
-    QObject::connect(sender, signal, this, [handler = std::move(handler)] { serial::Guarded(handler); });
+    QObject::connect(sender, signal, this,
+                     [this, handler = std::move(handler)] { serial::Guarded(ErrorHandler(), handler); });
 }
 
 TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
-    : link_(*this, timing), boxes_(this), prompter_(&boxes_) {
+    : link_(*this, timing, [this](std::exception_ptr error) { AppException(error); }), boxes_(this),
+      prompter_(&boxes_) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(TitleText());
     // The layout's 8-point font, in the desktop's own family; set first, so that every control is
@@ -122,8 +125,8 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
 
     link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
-    const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
-    const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
+    const auto send = [this](const std::string& text) { link_.Wysylaj(Outgoing(text)); };
+    const auto onError = ErrorHandler();
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
     replyReader_ = std::make_unique<ReplyReader>(
@@ -146,14 +149,11 @@ void TForm1::fitToContents() {
     setFixedSize(size.expandedTo(minimumSize()));
 }
 
-TForm1::~TForm1() {
-    serial::SetAppExceptionHandler(nullptr);
-}
+TForm1::~TForm1() = default;
 
 void TForm1::FormCreate(const std::string& sysClassTty) {
     link_.SzukajComy(sysClassTty);
     TabSheet1->Port->setCurrentIndex(0);
-    serial::SetAppExceptionHandler([this](std::exception_ptr error) { AppException(error); });
     if (const auto settings = loadSettings()) applySettings(this, *settings);
     link_.VaComm1.SetBaudrate(static_cast<serial::TVaBaudrate>(TabSheet1->ComboBox1->currentIndex()));
     qApp->installEventFilter(&hintPause_);
@@ -165,25 +165,41 @@ void TForm1::FormDestroy() {
     link_.VaComm1.Close();
     try {
         saveSettings(collectSettings(this));
-    } catch (const FileError& e) {
-        ShowMessage(t(texts::kCannotSave) + u'\n' + e.path() + u'\n' + e.reason());
+    } catch (const files::FileError& e) {
+        ShowMessage(t(texts::kCannotSave) + u'\n' + QString::fromStdString(e.path()) + u'\n' +
+                    QString::fromLocal8Bit(e.reason().c_str()));
     }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!destroyed_) {
         destroyed_ = true;
-        serial::Guarded([this] { FormDestroy(); });
+        serial::Guarded(ErrorHandler(), [this] { FormDestroy(); });
     }
     QMainWindow::closeEvent(event);
 }
 
 void TForm1::SMSClick() {
-    link_.Wysylaj(TabSheet1->TRESC->text().toStdString());
+    link_.Wysylaj(Outgoing(TabSheet1->TRESC->text().toStdString()));
 }
 
 void TForm1::AppException(std::exception_ptr error) {
-    link_.AppException(error);
+    const QString text = ErrorMessage(error);
+    // The port is closed before the box is shown, so that nothing more is received or written
+    // while it is open.
+    link_.AfterError(phone::PhoneLink::LineAtFault(error));
+    if (!text.isEmpty()) ShowMessage(text);
+}
+
+phone::SmsRequest TForm1::Outgoing(const std::string& text) {
+    // A number whose mask is not filled would send the module's messages, and its answers, nowhere
+    // the operator meant: nothing goes until it is whole.
+    if (!MaskEdit2->isComplete()) {
+        SetPanel(0, t(texts::kObjectNumberNotSent));
+        MaskEdit2->setFocus();
+        throw phone::OperatorError(texts::kIncompleteObjectNumber);
+    }
+    return {MaskEdit2->maskedText().toStdString(), text, TabSheet1->Raport->isChecked()};
 }
 
 void TForm1::SetPrompter(Prompter* prompter) {
@@ -274,12 +290,9 @@ void TForm1::SetPortItems(const QStringList& items) {
     TabSheet1->Port->addItems(items);
 }
 
-QString TForm1::ObjectNumber() const {
-    return MaskEdit2->maskedText();
-}
-
-bool TForm1::DeliveryReport() const {
-    return TabSheet1->Raport->isChecked();
+void TForm1::AnswerOwnNumber() {
+    // The same text as the own-number button sends, built the same way.
+    commands_->Button3Click();
 }
 
 void TForm1::ShowMessage(const QString& text) {
@@ -299,7 +312,7 @@ void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
         message, [this](const QString& title, const QString& text) { return AskYesNo(title, text); },
         [this](const QString& index) {
             // The window closes either way; a failure reaches the application's handler.
-            serial::Guarded([&] { link_.Kasuj_sms(index.toStdString()); });
+            serial::Guarded(ErrorHandler(), [&] { link_.Kasuj_sms(index.toStdString()); });
         },
         this);
     prompter_->Window(window);
@@ -310,7 +323,7 @@ void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
     // window with it.
     QPointer<TForm2> window = new TForm2(
         message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
-        [](std::exception_ptr error) { serial::HandleAppException(error); }, this);
+        ErrorHandler(), this);
     prompter_->Window(*window);
     delete window;
 }

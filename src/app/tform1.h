@@ -63,7 +63,14 @@ public:
     // Runs once, when the window is closed: the default file and config.ini are written.
     void FormDestroy();
     void SMSClick();
+    // The application-wide error handler (app_exception.h): handed to every part that runs handlers.
     void AppException(std::exception_ptr error);
+    serial::ErrorHandler ErrorHandler() {
+        return [this](std::exception_ptr error) { AppException(error); };
+    }
+    // Everything a send needs, gathered from the window: the object number (refused with
+    // phone::OperatorError while its mask is not filled), the delivery-report flag and the text.
+    phone::SmsRequest Outgoing(const std::string& text);
 
     // LinkView.
     void SetPanel(int index, const QString& text) override;
@@ -73,8 +80,7 @@ public:
     phone::ConnectionChoice Connection() const override;
     void SelectBaud(int index) override;
     void SetPortItems(const QStringList& items) override;
-    QString ObjectNumber() const override;
-    bool DeliveryReport() const override;
+    void AnswerOwnNumber() override;
     void ShowMessage(const QString& text) override;
     void ShowInformation(const QString& text) override;
     bool AskYesNo(const QString& title, const QString& text) override;

@@ -1,16 +1,20 @@
 #include "phone_link.h"
 
+#include "lines.h"
 #include "ports.h"
 
 #include "module/commands.h"
+#include "module/model.h"
+#include "module/reply.h"
 #include "module/routing.h"
 #include "pdu/decoder.h"
 #include "pdu/encoder.h"
 #include "pdu/numbers.h"
-#include "serial/app_error.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +40,9 @@ std::string from(const std::string& line, std::size_t pos) {
 
 } // namespace
 
-PhoneLink::PhoneLink(LinkView& view, Timing timing) : view_(view), timing_(timing) {
+PhoneLink::PhoneLink(LinkView& view, Timing timing, serial::ErrorHandler onError)
+    : view_(view), timing_(timing), onError_(std::move(onError)) {
+    VaComm1.SetErrorHandler(onError_);
     VaComm1.SetBaudrate(serial::TVaBaudrate::br9600);
     VaComm1.SetPortNum(1);
     VaComm1.SetDeviceName("");
@@ -48,10 +54,10 @@ PhoneLink::PhoneLink(LinkView& view, Timing timing) : view_(view), timing_(timin
 
     Timer1.setInterval(timing_.sendGuardMs);
     QObject::connect(&Timer1, &QTimer::timeout, &Timer1,
-                     [this] { serial::Guarded([this] { Timer1Timer(); }); });
+                     [this] { serial::Guarded(onError_, [this] { Timer1Timer(); }); });
     Timer2.setInterval(timing_.answerTimeoutMs);
     QObject::connect(&Timer2, &QTimer::timeout, &Timer2,
-                     [this] { serial::Guarded([this] { Timer2Timer(); }); });
+                     [this] { serial::Guarded(onError_, [this] { Timer2Timer(); }); });
     // Timer2 runs from start-up, so it fires once about four seconds later.
     Timer2.start();
 }
@@ -87,13 +93,33 @@ void PhoneLink::SzukajComy(const std::string& sysClassTty) {
 
 void PhoneLink::slice() {
     // Waits one slice while processing every event that comes (serial hand-overs, timers, paint).
+    // Every wait for events has a timer armed that ends it by the slice's end: a timer that fired
+    // a little before the deadline (a coarse one may fire 5 % early; a precise one started just
+    // before the deadline was taken fires a hair before it) is armed again for what is left, so
+    // that no wait is left to the next event from elsewhere, which may be seconds away.
+    const QDeadlineTimer deadline(timing_.sliceMs, Qt::PreciseTimer);
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(timing_.sliceMs);
-    const QDeadlineTimer deadline(timing_.sliceMs);
+    wake.setTimerType(Qt::PreciseTimer);
     do {
+        if (!wake.isActive()) wake.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } while (!deadline.hasExpired());
+}
+
+void PhoneLink::write(std::string_view bytes) {
+    if (!VaComm1.IsOpen()) throw LinkClosed();
+    std::string out;
+    if (escapePending_) out += '\x1B';
+    out += bytes;
+    if (!VaComm1.WriteText(out)) writeFailed(VaComm1.LastWriteError());
+    escapePending_ = false;
+}
+
+void PhoneLink::writeFailed(int error) {
+    // Bytes that never left are not waited for: the exchange ends here, reported as the line's error.
+    if (error == EBADF) throw LinkClosed();
+    throw serial::EVaCommError(serial::ErrorText(serial::texts::kWrite, error == 0 ? EIO : error));
 }
 
 int PhoneLink::DelaySlices(int n) {
@@ -116,7 +142,7 @@ void PhoneLink::NaPort(std::string_view command) {
         setPanel(0, texts::kNotConnected);
         throw LinkClosed();
     }
-    VaComm1.WriteText(command);
+    write(command);
     // Keeps an earlier start: the timer may still run from start-up.
     if (!Timer2.isActive()) Timer2.start();
     while (ResultCode.empty()) {
@@ -142,6 +168,8 @@ void PhoneLink::setLines(const ConnectionChoice& choice) {
 }
 
 void PhoneLink::ButtonInitClick() {
+    // Cleared at the end; an error that ends the attempt early leaves it for AfterError to see.
+    connecting_ = true;
     ServiceCentre.clear();
     ResultCode.clear();
     // Enabled again at the end, or by the application's handler when an error ends this early.
@@ -214,6 +242,7 @@ void PhoneLink::ButtonInitClick() {
         }
     }
     view_.SetFormEnabled(true);
+    connecting_ = false;
 }
 
 void PhoneLink::Init_komorki() {
@@ -355,7 +384,7 @@ void PhoneLink::Odbior(const std::string& line) {
     const bool cdsi = has(line, "+CDSI:");
     const bool cmgs = has(line, "+CMGS:");
     const bool ring = has(line, "RING");
-    const bool cpms = has(line, "+CPMS: (");
+    const bool cpms = IsStorageList(line);
 
     if (cpms) InfoLine = line;
     if (cnmi) InfoLine = line;
@@ -377,22 +406,23 @@ void PhoneLink::Odbior(const std::string& line) {
         pduStored_ = false;
     }
     if (cmgl) {
-        const std::size_t comma = line.find(',');
-        MessageIndex = comma != std::string::npos && comma >= 7 ? line.substr(7, comma - 7) : "";
-        listed_.push_back(MessageIndex);
+        MessageIndex = ListingIndex(line);
+        if (!MessageIndex.empty()) listed_.push_back(MessageIndex);
         ReadPending = true;
     }
     if (cmgr) {
         PduExpected = true;
         pduStored_ = true;
     }
+    // The index is the number after the storage name, however the phone spells the line; a line
+    // without one names no message to read.
     if (cmti) {
-        MessageIndex = from(line, 13);
-        VaComm1.WriteText("AT+CMGR=" + MessageIndex + "\r\n");
+        MessageIndex = IndicationIndex(line, "+CMTI:");
+        if (!MessageIndex.empty()) write("AT+CMGR=" + MessageIndex + "\r\n");
     }
     if (cdsi) {
-        MessageIndex = from(line, 13);
-        NaPort("AT+CMGR=" + MessageIndex + "\r\n");
+        MessageIndex = IndicationIndex(line, "+CDSI:");
+        if (!MessageIndex.empty()) NaPort("AT+CMGR=" + MessageIndex + "\r\n");
     }
     // The final result of a listed message's read lets the next one go.
     if (!listedReading_.empty() && (ok || error)) listedReading_.clear();
@@ -409,7 +439,7 @@ void PhoneLink::fetchListed() {
     ReadPending = !listed_.empty();
     listedStarted_ = true;
     MessageIndex = listedReading_;
-    VaComm1.WriteText("AT+CMGR=" + MessageIndex + "\r\n");
+    write("AT+CMGR=" + MessageIndex + "\r\n");
 }
 
 void PhoneLink::Kasuj_sms(const std::string& index) {
@@ -507,7 +537,7 @@ void PhoneLink::OdbiorPdu(const std::string& line) {
         MessageText = texts::kOwnNumberRequest;
         view_.ShowMessageWindow(handed(MessageText));
         setPanel(0, "");
-        Wysylaj(module::ownNumberMessage(view_.ObjectNumber().toStdString()));
+        view_.AnswerOwnNumber();
         break;
     case module::Route::Message:
         setPanel(0, texts::kNewSms);
@@ -520,17 +550,17 @@ void PhoneLink::OdbiorPdu(const std::string& line) {
 
 // ---- sending ----
 
-void PhoneLink::Wysylaj(const std::string& text) {
+void PhoneLink::Wysylaj(const SmsRequest& sms) {
     // The guard judges this send alone: a result left from an earlier command would pass a phone
     // that never answers as a send that went well (or one that failed).
     ResultCode.clear();
-    const std::string number = view_.ObjectNumber().toStdString();
-    const pdu::SubmitPdu submit = pdu::SMSTextEncoder(ServiceCentre, number, text, view_.DeliveryReport());
+    const pdu::SubmitPdu submit =
+        pdu::SMSTextEncoder(ServiceCentre, sms.number, sms.text, sms.deliveryReport);
     if (VaComm1.IsOpen()) {
         view_.SetFormEnabled(false);
         setPanel(0, texts::kSending);
         const int waiting = VaComm1.InQueue();
-        VaComm1.WriteText("AT+CMGS=" + std::to_string(submit.length) + "\r\n");
+        write("AT+CMGS=" + std::to_string(submit.length) + "\r\n");
         // The PDU goes once the phone shows its "> " prompt, not after a blind pause: a slow phone
         // would take it for a command. No events are processed meanwhile, so nothing else is
         // written in between; what arrives is dispatched afterwards. A phone that refuses the
@@ -544,13 +574,20 @@ void PhoneLink::Wysylaj(const std::string& text) {
                 return refused;
             },
             timing_.promptTimeoutMs);
-        if (!refused) VaComm1.WriteText(submit.pdu + "\x1A");
+        if (!refused && !VaComm1.WriteText(submit.pdu + "\x1A")) {
+            // The phone took part of the PDU and waits at its prompt for the rest: ESC makes it
+            // drop the message. If even that cannot go now, the next write begins with it.
+            const int error = VaComm1.LastWriteError();
+            escapePending_ = true;
+            if (VaComm1.IsOpen() && VaComm1.WriteText("\x1B")) escapePending_ = false;
+            writeFailed(error);
+        }
         // Keeps running from its earlier start when two sends follow quickly.
         if (!Timer1.isActive()) Timer1.start();
     } else {
         setPanel(0, texts::kNotConnected);
     }
-    setPanel(3, " " + text);
+    setPanel(3, " " + sms.text);
 }
 
 void PhoneLink::Timer1Timer() {
@@ -562,19 +599,47 @@ void PhoneLink::Timer1Timer() {
 
 // ---- errors ----
 
-void PhoneLink::AppException(std::exception_ptr error) {
-    QString message;
+bool PhoneLink::LineAtFault(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const serial::EVaCommError& e) {
-        message = QString::fromStdString(e.what());
+    } catch (const serial::EVaCommError&) {
+        return true;
+    } catch (const LinkClosed&) {
+        return true;
+    } catch (const pdu::EncodeError&) {
+        return false;
+    } catch (const pdu::ConversionError&) {
+        return false;
+    } catch (const module::ValueError&) {
+        return false;
+    } catch (const module::ReplyError&) {
+        return false;
+    } catch (const OperatorError&) {
+        return false;
     } catch (...) {
-        // Other errors show nothing.
+        // Nobody foresaw it: the dialogue with the phone may be anywhere.
+        return true;
     }
-    // Closed before the box is shown, so that nothing more is received or written while it is open.
-    VaComm1.Close();
+}
+
+void PhoneLink::AfterError(bool lineAtFault) {
+    const bool wasOpen = VaComm1.IsOpen();
+    if (lineAtFault) VaComm1.Close();
     view_.SetFormEnabled(true);
-    if (!message.isEmpty()) view_.ShowMessage(message);
+    // A connection that ended, or one that never came about, leaves the connection group as a
+    // disconnected one: the operator can connect again at once.
+    if (lineAtFault && (wasOpen || connecting_)) disconnected();
+    connecting_ = false;
+}
+
+void PhoneLink::disconnected() {
+    setPanel(0, texts::kDisconnected);
+    setPanel(1, texts::kPortClosed);
+    view_.SetControlEnabled(Control::ButtonInit, true);
+    view_.SetControlEnabled(Control::CheckBox2, true);
+    view_.SetControlEnabled(Control::DTR, true);
+    view_.SetControlEnabled(Control::RTS, true);
+    view_.SetControlEnabled(Control::ComboBox1, !view_.Connection().autoBaud);
 }
 
 } // namespace phone

@@ -11,6 +11,7 @@
 #include "timing.h"
 #include "view.h"
 
+#include "serial/error_handler.h"
 #include "serial/vacomm.h"
 
 #include <QTimer>
@@ -30,6 +31,21 @@ namespace phone {
 class LinkClosed : public std::runtime_error {
 public:
     LinkClosed() : std::runtime_error("the serial port was closed") {}
+};
+
+// An operation refused because of what the operator gave it (an incomplete object number, a file
+// that cannot be written): the text says what to correct, in Polish, and the line is not at fault.
+class OperatorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one SMS needs, gathered by the window when the operator starts a send and handed down whole:
+// nothing below the window reaches back into it for a part of it.
+struct SmsRequest {
+    std::string number; // the object number, "+48" and nine digits
+    std::string text;   // the module command text
+    bool deliveryReport = false;
 };
 
 // The texts of the status bar and the message boxes written by the phone link.
@@ -86,7 +102,9 @@ inline constexpr int kBaudCount = 13;
 
 class PhoneLink {
 public:
-    explicit PhoneLink(LinkView& view, Timing timing = {});
+    // `onError` is the application's error handler: it receives what escapes the link's timers and
+    // the serial component's events (without one, standard error does).
+    explicit PhoneLink(LinkView& view, Timing timing = {}, serial::ErrorHandler onError = {});
     ~PhoneLink();
     PhoneLink(const PhoneLink&) = delete;
     PhoneLink& operator=(const PhoneLink&) = delete;
@@ -142,12 +160,17 @@ public:
     void OdbiorPdu(const std::string& line);
 
     // Sending.
-    void Wysylaj(const std::string& text);
+    void Wysylaj(const SmsRequest& sms);
     void Timer1Timer();
 
-    // The application-wide error handler: shows a serial-port error in a plain box, closes the
-    // port and enables the main window again, whatever the error.
-    void AppException(std::exception_ptr error);
+    // Whether an error means that the line can no longer be trusted: a serial-port error, the port
+    // closed under a waiting operation, or an error nobody foresaw. An operator's error (a file, a
+    // field, a text that cannot be encoded) leaves the line as it is.
+    static bool LineAtFault(std::exception_ptr error);
+    // What the application's error handler does with the link after an error ended an operation: the
+    // main window enabled again and, when the line is at fault, the port closed and every control of
+    // the connection group back in the disconnected state, ready for the next "Połącz".
+    void AfterError(bool lineAtFault);
 
     const Timing& timing() const { return timing_; }
 
@@ -157,11 +180,20 @@ private:
     void setLines(const ConnectionChoice& choice);
     std::string devicePath(const QString& portText);
     void slice();
+    // Writes to the phone; a write that does not go whole ends the operation with a write error.
+    void write(std::string_view bytes);
+    [[noreturn]] void writeFailed(int error);
+    void disconnected();
     void fetchListed();
     void resetDispatcher();
 
     LinkView& view_;
     Timing timing_;
+    serial::ErrorHandler onError_;
+    bool connecting_ = false; // ButtonInitClick in progress
+    // A PDU was cut short: the phone may still sit at its "> " prompt. The next write starts with
+    // ESC, which makes it drop the message and take commands again.
+    bool escapePending_ = false;
     // Characters read but not yet assembled, shared by nested dispatches so that lines keep their order.
     std::string rxPending_;
     std::size_t rxHead_ = 0;

@@ -42,8 +42,11 @@ std::optional<std::vector<std::string>> SerialPorts(const std::string& sysClassT
     fs::directory_iterator it(sysClassTty, ec);
     if (ec) return std::nullopt;
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : it) {
-        const fs::path dir = entry.path();
+    // A folder that fails half-way (an entry that cannot be examined, a read error) gives what could
+    // be read: nothing here may throw, or the window would not start.
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path dir = it->path();
         // Virtual terminals and pseudo-terminals have no device behind them.
         if (!fs::exists(dir / "device", ec)) continue;
         const std::string driver = fs::read_symlink(dir / "device" / "driver", ec).filename().string();

@@ -49,9 +49,9 @@ public:
     // Replaces the items of the port list (its selection is start-up's business).
     virtual void SetPortItems(const QStringList& items) = 0;
 
-    // The object number (MaskEdit2) and the delivery-report check box (Raport) read by sending.
-    virtual QString ObjectNumber() const = 0;
-    virtual bool DeliveryReport() const = 0;
+    // The module asked for its own number: the window sends the own-number answer, addressed as its
+    // other sends are.
+    virtual void AnswerOwnNumber() = 0;
 
     // Message boxes, modal: a plain box with OK, an information box with OK, a Yes/No question.
     virtual void ShowMessage(const QString& text) = 0;

@@ -1,6 +1,5 @@
 #include "vacomm.h"
 
-#include "app_error.h"
 #include "line.h"
 
 #include <QMetaObject>
@@ -191,7 +190,7 @@ void TVaEventChars::Assign(const TVaEventChars& other) {
 
 // ---- the component ----
 
-TVaComm::TVaComm() : sink_(std::make_unique<QObject>()) {
+TVaComm::TVaComm(ErrorHandler onError) : sink_(std::make_unique<QObject>()), onError_(std::move(onError)) {
     buffers_.OnChange = [this] { lineChanged(); };
     eventChars_.OnChange = [this] { lineChanged(); };
 }
@@ -359,13 +358,14 @@ void TVaComm::Open() {
         if (e == EBUSY) text += "\n" + std::string(texts::kInUse);
         throw EVaCommError(text);
     }
-    // Exclusive use: no further opens of the terminal, and an advisory lock that also keeps off
-    // programs running as root (which TIOCEXCL does not stop).
-    ioctl(fd, TIOCEXCL);
+    // Exclusive use: an advisory lock that also keeps off programs running as root (which TIOCEXCL
+    // does not stop), then no further opens of the terminal. The lock comes first, so that a port
+    // held by another program is left as that program set it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         throw EVaCommError(PortErrorText(texts::kCantOpen, path) + "\n" + std::string(texts::kInUse));
     }
+    ioctl(fd, TIOCEXCL);
     auto session = std::make_unique<Session>();
     line::Save(fd, session->saved);
     int wakeFd = -1;
@@ -378,7 +378,10 @@ void TVaComm::Open() {
             if (wakeFd < 0) throw EVaCommError(ErrorText(texts::kEventMask, errno));
         }
     } catch (...) {
+        // A failed opening leaves the terminal as it was found: its settings, exclusive use given
+        // up (it outlives this descriptor while anyone else holds the terminal), the lock released.
         line::Restore(fd, session->saved);
+        ioctl(fd, TIOCNXCL);
         ::close(fd);
         throw;
     }
@@ -468,7 +471,7 @@ bool TVaComm::ThreadRunning() const {
 }
 
 void TVaComm::raise(const std::function<void(TVaComm&)>& handler) {
-    if (handler) Guarded([&] { handler(*this); });
+    if (handler) Guarded(onError_, [&] { handler(*this); });
 }
 
 void TVaComm::modemLine(int bit, bool on, std::string_view errorTemplate) {
@@ -660,14 +663,14 @@ void TVaComm::takeHandover(std::uint64_t generation) {
     const TVaCommEvents mask = TVaCommEvents::FromBits(bits);
     switch (syncEvents_) {
     case TVaSyncEvents::seByMethod:
-        Guarded([&] { handleMask(mask); });
+        Guarded(onError_, [&] { handleMask(mask); });
         break;
     case TVaSyncEvents::seByMessage: {
         // Two messages: the received characters first, then the rest of the mask.
         TVaCommEvents rest = mask;
         rest.Exclude(TVaCommEvent::ceRxChar);
         if (mask.Contains(TVaCommEvent::ceRxChar))
-            Guarded([&] { handleMask(TVaCommEvents{TVaCommEvent::ceRxChar}); });
+            Guarded(onError_, [&] { handleMask(TVaCommEvents{TVaCommEvent::ceRxChar}); });
         if (!rest.Empty()) {
             QMetaObject::invokeMethod(
                 sink_.get(),
@@ -677,7 +680,7 @@ void TVaComm::takeHandover(std::uint64_t generation) {
                         std::lock_guard lk(lock_);
                         current = generation == generation_;
                     }
-                    if (current) Guarded([&] { handleMask(rest); });
+                    if (current) Guarded(onError_, [&] { handleMask(rest); });
                 },
                 Qt::QueuedConnection);
         }
@@ -685,7 +688,7 @@ void TVaComm::takeHandover(std::uint64_t generation) {
     }
     }
     if (!lost) return;
-    HandleAppException(std::make_exception_ptr(EVaCommError(ErrorText(texts::kRead, lostError))));
+    Guarded(onError_, [&] { throw EVaCommError(ErrorText(texts::kRead, lostError)); });
     // The application's handler closes the port; without one it is closed here, so that a vanished
     // device never leaves the component half open.
     bool current = false;
@@ -693,7 +696,7 @@ void TVaComm::takeHandover(std::uint64_t generation) {
         std::lock_guard lk(lock_);
         current = generation == generation_;
     }
-    if (current) Guarded([&] { Close(); });
+    if (current) Guarded(onError_, [&] { Close(); });
 }
 
 void TVaComm::handleMask(TVaCommEvents mask) {
@@ -718,8 +721,10 @@ void TVaComm::handleMask(TVaCommEvents mask) {
 
 int TVaComm::Write(const char* data, int count) {
     std::unique_lock lk(lock_);
+    lastWriteError_ = fd_ < 0 ? EBADF : 0;
     if (fd_ < 0 || count <= 0) return 0;
     if (latchedErrors_ != 0) {
+        lastWriteError_ = EIO;
         lk.unlock();
         CheckErrors();
         return 0;
@@ -761,7 +766,11 @@ int TVaComm::Write(const char* data, int count) {
         txWatch_ = true;
         wake();
     }
-    if (failure == 0) return written;
+    if (failure == 0) {
+        if (written < count) lastWriteError_ = ETIMEDOUT;
+        return written;
+    }
+    lastWriteError_ = EIO;
     lk.unlock();
     if (CheckErrors()) return 0;
     throw EVaCommError(ErrorText(texts::kWrite, failure));
@@ -842,7 +851,7 @@ TVaCommStatus TVaComm::ReadErrors() {
 
 bool TVaComm::CheckErrors() {
     const TVaCommStatus status = ReadErrors();
-    if (status.Errors != 0 && OnError) Guarded([&] { OnError(*this, status.Errors); });
+    if (status.Errors != 0 && OnError) Guarded(onError_, [&] { OnError(*this, status.Errors); });
     return status.Errors != 0;
 }
 

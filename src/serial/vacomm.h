@@ -17,6 +17,8 @@
 // port is recognised by its generation and dropped.
 #pragma once
 
+#include "error_handler.h"
+
 #include <QObject>
 
 #include <condition_variable>
@@ -221,7 +223,10 @@ struct TVaCommStatus {
 
 class TVaComm {
 public:
-    TVaComm();
+    // `onError` receives every error that escapes one of the component's event handlers, and the
+    // loss of the device (the application's error handler); without one they go to standard error.
+    explicit TVaComm(ErrorHandler onError = {});
+    void SetErrorHandler(ErrorHandler onError) { onError_ = std::move(onError); }
     ~TVaComm();
     TVaComm(const TVaComm&) = delete;
     TVaComm& operator=(const TVaComm&) = delete;
@@ -290,6 +295,10 @@ public:
     void SetRTS(bool on);
     int Write(const char* data, int count);
     bool WriteText(std::string_view text);
+    // Why the last Write gave fewer bytes than asked: ETIMEDOUT when the line took nothing more
+    // within the write time-out, EIO when a line error was pending, EBADF when the port was closed;
+    // 0 after a complete write.
+    int LastWriteError() const { return lastWriteError_; }
     int Read(char* buffer, int count);
     std::string ReadText();
     int InQueue();
@@ -343,7 +352,9 @@ private:
     // The message sink on the user-interface thread: hand-overs are queued calls to it, so those
     // still queued when the component is destroyed are dropped with it.
     std::unique_ptr<QObject> sink_;
+    ErrorHandler onError_;
     bool destroying_ = false;
+    int lastWriteError_ = 0;
 
     // Everything below is shared with the event thread and guarded by lock_.
     mutable std::mutex lock_;

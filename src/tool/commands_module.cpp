@@ -3,6 +3,7 @@
 #include "json.h"
 #include "tool.h"
 
+#include "files/disk.h"
 #include "files/record.h"
 #include "module/image.h"
 #include "module/reply.h"
@@ -47,49 +48,25 @@ Variant variantOf(const Args& args) {
     throw UsageError("unknown variant '" + *name + "' (trx1, vadu-d or zizo-r)");
 }
 
-std::string errnoText() {
-    return std::strerror(errno);
-}
-
-// A missing file reads as nullopt; any other failure is an InputError.
-std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    if (std::filesystem::is_directory(path, ec)) throw InputError(path + " is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputError("cannot read " + path + ": " + errnoText());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw InputError("cannot read " + path + ": " + errnoText());
-    return bytes;
-}
-
+// The first record of a configuration file: all a reader uses, however long the file.
 std::vector<std::uint8_t> readFile(const std::string& path) {
-    auto bytes = readFileIfPresent(path);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = files::ReadFile(path, files::kRecordSize);
+    } catch (const files::FileError& e) {
+        throw InputError("cannot read " + e.path() + ": " + e.reason());
+    }
     if (!bytes) throw InputError("cannot read " + path + ": no such file");
     return *bytes;
 }
 
-// Writes through a temporary file beside the target and renames it over the target, so that the
-// file on disk is always either the old contents or the new ones.
-void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw InputError("cannot write " + path + ": " + errnoText());
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    const std::string failure = ok ? std::string() : errnoText();
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = failure.empty() ? errnoText() : failure;
-        ::unlink(temporary.c_str());
-        throw InputError("cannot write " + path + ": " + reason);
+// The record written over the first bytes of the file, whatever follows them kept; the file on disk
+// is always either the old contents or the new ones.
+void writeRecord(const std::string& path, const files::Record& record) {
+    try {
+        files::ReplaceFile(path, record);
+    } catch (const files::FileError& e) {
+        throw InputError("cannot write " + e.path() + ": " + e.reason());
     }
 }
 
@@ -230,9 +207,7 @@ int reply(const Args& args, std::ostream& out) {
     }
     const files::Record record =
         files::saveRecord(base.config, variant, base.writtenOnly.dtr, base.writtenOnly.rts);
-    const auto existing = readFileIfPresent(*outPath);
-    writeFileReplacing(*outPath,
-                       files::overwriteRecord(existing ? *existing : std::vector<std::uint8_t>{}, record));
+    writeRecord(*outPath, record);
 
     std::string notLoaded;
     for (const std::string& name : result.notLoaded)

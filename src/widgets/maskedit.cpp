@@ -1,5 +1,15 @@
 #include "maskedit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 namespace widgets {
@@ -146,6 +156,123 @@ void MaskEdit::setMaskedText(const QString& text) {
         placed += parsed_.accepts(i, c) && c != u' ' ? c : parsed_.blank;
     }
     setText(placed);
+}
+
+QString MaskEdit::leadingLiterals() const {
+    QString literals;
+    for (qsizetype i = 0; i < parsed_.literals.size() && !parsed_.literals[i].isNull(); ++i)
+        literals += parsed_.literals[i];
+    return literals;
+}
+
+bool MaskEdit::atStart() const {
+    const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+    return at <= leadingLiterals().size();
+}
+
+bool MaskEdit::placeWhole(const QString& text) {
+    const QString lead = leadingLiterals();
+    if (mask_.isEmpty() || lead.isEmpty() || !atStart()) return false;
+    QString t = text.trimmed();
+    // A number written the way people write them: blanks, dashes, dots, brackets between digits.
+    const bool digitsOnly = std::all_of(parsed_.places.begin(), parsed_.places.end(),
+                                        [](QChar p) { return p.isNull() || p == u'0' || p == u'9'; });
+    if (digitsOnly) t.remove(QRegularExpression(QStringLiteral("[\\s\\-./()]")));
+    // "00" is how "+" is dialled.
+    if (lead.startsWith(u'+') && t.startsWith(QStringLiteral("00"))) t = u'+' + t.mid(2);
+    const qsizetype places =
+        std::count_if(parsed_.places.begin(), parsed_.places.end(), [](QChar p) { return !p.isNull(); });
+    QString rest;
+    if (t.startsWith(lead)) {
+        rest = t.mid(lead.size());
+    } else if (lead.startsWith(u'+') && lead.size() > 1 && t.startsWith(lead.mid(1)) &&
+               t.size() == lead.size() - 1 + places) {
+        rest = t.mid(lead.size() - 1); // the country code without its "+", and the whole number after it
+    } else {
+        return false;
+    }
+    setMaskedText(lead + rest);
+    setCursorPosition(static_cast<int>(std::min<qsizetype>(lead.size() + rest.size(), displayText().size())));
+    return true;
+}
+
+void MaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        typedLiterals_ = 0;
+        if (!isReadOnly() && placeWhole(QGuiApplication::clipboard()->text())) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    const QString lead = leadingLiterals();
+    if (!isReadOnly() && typed.size() == 1 && !lead.isEmpty() && atStart()) {
+        // "+48..." typed at the start: the country code the field already shows is passed over.
+        if (typedLiterals_ == 0 && typed[0] == lead[0] && !parsed_.accepts(lead.size(), typed[0])) {
+            typedLiterals_ = lead.size() > 1 ? 1 : 0;
+            event->accept();
+            return;
+        }
+        if (typedLiterals_ > 0 && typedLiterals_ < lead.size()) {
+            if (typed[0] == lead[typedLiterals_]) {
+                if (++typedLiterals_ == lead.size()) typedLiterals_ = 0;
+                event->accept();
+                return;
+            }
+            // Another country code: what was passed over is the operator's number after all.
+            const QString passed = lead.mid(1, typedLiterals_ - 1);
+            typedLiterals_ = 0;
+            if (!passed.isEmpty()) insert(passed);
+        }
+    } else if (!typed.isEmpty()) {
+        typedLiterals_ = 0;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdit::dropEvent(QDropEvent* event) {
+    typedLiterals_ = 0;
+    if (!isReadOnly() && event->mimeData()->hasText()) {
+        const int at = cursorPositionAt(event->position().toPoint());
+        if (at <= leadingLiterals().size()) {
+            setCursorPosition(at);
+            if (placeWhole(event->mimeData()->text())) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+    QLineEdit::dropEvent(event);
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The X11 selection pasted with the middle button.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        const int at = cursorPositionAt(event->position().toPoint());
+        if (at <= leadingLiterals().size()) {
+            setCursorPosition(at);
+            if (placeWhole(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void MaskEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* pasteAction = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
+        connect(pasteAction, &QAction::triggered, this, [this] {
+            if (!placeWhole(QGuiApplication::clipboard()->text())) paste();
+        });
+    }
+    menu->popup(event->globalPos());
 }
 
 } // namespace widgets

@@ -47,9 +47,30 @@ public:
     // Every required place is filled.
     bool isComplete() const { return hasAcceptableInput(); }
 
+    // Puts in a text the operator pasted or dropped at the cursor. A text that repeats the mask's
+    // leading literals (a telephone number given with its country code: "+48 601 602 603",
+    // "0048601602603", "48601602603" for "\+48000000000") fills the field as the operator meant it,
+    // rather than having its first characters taken for the number. Gives whether it did so; any
+    // other text is left to the field's own pasting.
+    bool placeWhole(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    // The literals before the first place ("+48").
+    QString leadingLiterals() const;
+    // Whether the cursor (or the start of the selection) stands at or before the first place.
+    bool atStart() const;
+
     QString mask_;
     EditMask parsed_;
+    // Characters of the leading literals typed so far at the start of the field ("+", "+4"): they
+    // are the country code the field already shows, not the number.
+    int typedLiterals_ = 0;
 };
 
 } // namespace widgets

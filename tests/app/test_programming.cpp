@@ -1,9 +1,9 @@
 #include "window_fixture.h"
 
+#include "app/app_exception.h"
 #include "app/texts.h"
 #include "module/image.h"
 #include "phone/phone_link.h"
-#include "serial/app_error.h"
 #include "sim/sim_phone.h"
 
 #include <QElapsedTimer>
@@ -42,10 +42,15 @@ protected:
         t.sendGuardMs = 50;
         t.sliceMs = 1;
         t.probeFailPauseMs = 1;
-        link = std::make_unique<phone::PhoneLink>(view, t);
-        // Sending goes through the link from now on.
-        const auto send = [this](const std::string& text) { link->Wysylaj(text); };
-        const auto onError = [this](std::exception_ptr e) { link->AppException(e); };
+        const auto onError = [this](std::exception_ptr e) {
+            link->AfterError(phone::PhoneLink::LineAtFault(e));
+            if (const QString text = app::ErrorMessage(e); !text.isEmpty()) view.ShowMessage(text);
+        };
+        link = std::make_unique<phone::PhoneLink>(view, t, onError);
+        // Sending goes through the link from now on, to the object number of the window.
+        const auto send = [this](const std::string& text) {
+            link->Wysylaj({view.ObjectNumber().toStdString(), text, false});
+        };
         commands.reset();
         configurator.reset();
         configurator = std::make_unique<app::Configurator>(window.get(), view, send, onError);

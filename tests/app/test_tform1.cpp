@@ -2,7 +2,6 @@
 #include "app/tform1.h"
 #include "widgets/maskedit.h"
 
-#include "serial/app_error.h"
 #include "sim/sim_phone.h"
 
 #include "qt_test_support.h"
@@ -151,7 +150,7 @@ TEST_F(TForm1Test, ObjectNumberKeepsPlus48AndNineDigits) {
     edit->selectAll();
     QTest::keyClicks(edit, "5006007001234");
     EXPECT_EQ(edit->text(), "+48500600700");
-    EXPECT_EQ(form->ObjectNumber(), "+48500600700");
+    EXPECT_EQ(form->MaskEdit2->maskedText(), "+48500600700");
 }
 
 TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {

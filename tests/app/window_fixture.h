@@ -44,10 +44,10 @@ public:
     phone::ConnectionChoice Connection() const override { return choice; }
     void SelectBaud(int) override {}
     void SetPortItems(const QStringList&) override {}
-    QString ObjectNumber() const override {
+    QString ObjectNumber() const {
         return window->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2"))->maskedText();
     }
-    bool DeliveryReport() const override { return false; }
+    void AnswerOwnNumber() override { ++ownNumberQuestions; }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
     void ShowInformation(const QString& text) override { informations.push_back(text); }
     bool AskYesNo(const QString&, const QString&) override { return false; }
@@ -77,6 +77,7 @@ public:
         int filterIndex;
     };
     QWidget* window = nullptr;
+    int ownNumberQuestions = 0;
     QString panels[4];
     std::vector<QString> panel0History;
     bool formEnabled = true;

@@ -27,8 +27,7 @@ public:
     phone::ConnectionChoice Connection() const override { return {}; }
     void SelectBaud(int index) override { log.push_back("baud " + std::to_string(index)); }
     void SetPortItems(const QStringList&) override { log.push_back("ports"); }
-    QString ObjectNumber() const override { return "+48000000000"; }
-    bool DeliveryReport() const override { return false; }
+    void AnswerOwnNumber() override { log.push_back("own number"); }
     void ShowMessage(const QString& text) override { log.push_back("message " + text.toStdString()); }
     void ShowInformation(const QString& text) override { log.push_back("information " + text.toStdString()); }
     bool AskYesNo(const QString& title, const QString& text) override {

@@ -2,8 +2,9 @@
 // pseudo-terminal, and short protocol waits.
 #pragma once
 
+#include "module/commands.h"
 #include "phone/phone_link.h"
-#include "serial/app_error.h"
+#include "serial/error_handler.h"
 #include "sim/sim_phone.h"
 
 #include "qt_test_support.h"
@@ -35,8 +36,11 @@ public:
         baudsShown.push_back(index);
     }
     void SetPortItems(const QStringList& items) override { portItems = items; }
-    QString ObjectNumber() const override { return objectNumber; }
-    bool DeliveryReport() const override { return report; }
+    void AnswerOwnNumber() override {
+        ++ownNumberQuestions;
+        // The window sends the answer to the object number, as its own-number button does.
+        if (answerOwnNumber) answerOwnNumber();
+    }
     void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
     void ShowInformation(const QString& text) override { informations.push_back(text.toStdString()); }
     bool AskYesNo(const QString& title, const QString& text) override {
@@ -95,8 +99,9 @@ public:
     phone::ConnectionChoice choice;
     std::vector<int> baudsShown;
     QStringList portItems{"COM1"};
+    int ownNumberQuestions = 0;
     QString objectNumber = "+48000000000";
-    bool report = false;
+    std::function<void()> answerOwnNumber;
     std::vector<std::string> messages;
     std::vector<std::string> informations;
     std::deque<bool> answers;
@@ -131,27 +136,49 @@ protected:
         EnsureApplication();
         Start();
     }
-    void TearDown() override {
-        link.reset();
-        serial::SetAppExceptionHandler(nullptr);
-    }
+    void TearDown() override { link.reset(); }
 
     // A new phone (with `options` and `faults`) and a new link (with `timing`).
     void Start(sim::PhoneOptions options = {}, sim::Faults faults = {}, phone::Timing timing = FastTiming()) {
         link.reset();
         phone = std::make_unique<sim::SimPhone>(std::make_unique<sim::EchoModule>(), std::move(options));
         phone->SetFaults(std::move(faults));
-        link = std::make_unique<phone::PhoneLink>(view, timing);
+        link = std::make_unique<phone::PhoneLink>(view, timing, [this](std::exception_ptr e) { Handle(e); });
+        view.answerOwnNumber = [this] {
+            const std::string number = view.objectNumber.toStdString();
+            link->Wysylaj(Sms(module::ownNumberMessage(number), number));
+        };
         // The answer timer's run from start-up would cut the first command short whenever setting up
         // took longer than an answer time-out, as it may on a busy machine; tests start quiet.
         link->Timer2.stop();
         link->StartSimulator = [this] { return phone->DevicePath(); };
-        serial::SetAppExceptionHandler([this](std::exception_ptr e) { link->AppException(e); });
         view.choice.port = QString::fromStdString(phone->DevicePath());
     }
 
-    // Runs an action as the window's handlers do: an escaping error goes to AppException.
-    void Run(const std::function<void()>& action) { serial::Guarded(action); }
+    // The application's handler as far as the link is concerned: the error's text in a box (nothing
+    // for the port closed under an operation, which was reported already), then the link's recovery.
+    void Handle(std::exception_ptr e) {
+        std::string text;
+        try {
+            std::rethrow_exception(e);
+        } catch (const phone::LinkClosed&) {
+        } catch (const std::exception& ex) {
+            text = ex.what();
+        }
+        link->AfterError(phone::PhoneLink::LineAtFault(e));
+        if (!text.empty()) view.ShowMessage(QString::fromStdString(text));
+    }
+
+    // Runs an action as the window's handlers do: an escaping error goes to the handler.
+    void Run(const std::function<void()>& action) {
+        serial::Guarded([this](std::exception_ptr e) { Handle(e); }, action);
+    }
+
+    // A send as the window makes one: to the object number, without a delivery report.
+    static phone::SmsRequest Sms(const std::string& text, const std::string& number = "+48000000000",
+                                 bool report = false) {
+        return {number, text, report};
+    }
 
     void Connect() {
         Run([this] { link->ButtonInitClick(); });

@@ -257,7 +257,7 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
         EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(view.formEnabled);
         EXPECT_TRUE(view.Enabled(Control::ButtonInit));
-        EXPECT_FALSE(view.Enabled(Control::CheckBox2)); // until a list is clicked
+        EXPECT_TRUE(view.Enabled(Control::CheckBox2)); // ready for the next try at once
     }
     // A port held by another program.
     serial::TVaComm other;

@@ -1,5 +1,8 @@
 #include "phone_fixture.h"
 
+#include "module/model.h"
+#include "pdu/encoder.h"
+
 #include <atomic>
 #include <thread>
 
@@ -42,7 +45,7 @@ TEST_F(PhoneLinkTest, PhoneVanishingMidSendIsReportedOnce) {
         faults.vanishOn = c.on;
         phone->SetFaults(faults);
         view.messages.clear();
-        Run([this] { link->Wysylaj("TEST"); });
+        Run([this] { link->Wysylaj(Sms("TEST")); });
         ASSERT_TRUE(WaitUntil([&] { return !link->VaComm1.IsOpen(); }));
         PumpFor(30);
         EXPECT_EQ(view.messages, std::vector<std::string>{c.message}) << c.on;
@@ -81,18 +84,36 @@ TEST_F(PhoneLinkTest, NaPortOnAClosedPortEndsTheOperationSilently) {
     EXPECT_EQ(phone->Received(), "");
 }
 
-TEST_F(PhoneLinkTest, ApplicationHandlerShowsOnlySerialErrorsAndAlwaysRecovers) {
-    Connect();
-    view.formEnabled = false;
-    Run([] { throw std::runtime_error("any other error"); });
-    EXPECT_TRUE(view.messages.empty());
-    EXPECT_TRUE(view.formEnabled);
-    EXPECT_FALSE(link->VaComm1.IsOpen());
-
-    view.formEnabled = false;
-    Run([] { throw serial::EVaCommError("Write error (5), Input/output error"); });
-    EXPECT_EQ(view.messages, std::vector<std::string>{"Write error (5), Input/output error"});
-    EXPECT_TRUE(view.formEnabled);
+TEST_F(PhoneLinkTest, AnErrorClosesTheLineOnlyWhenTheLineIsAtFault) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        bool closes;
+    } cases[] = {
+        {"serial", [] { throw serial::EVaCommError("Write error (5), Input/output error"); }, true},
+        {"unforeseen", [] { throw std::runtime_error("any other error"); }, true},
+        {"operator", [] { throw phone::OperatorError("Numer obiektu jest niepełny."); }, false},
+        {"field", [] { throw module::ValueError("KodTest", "Pole KodTest: nie wybrano wartości z listy"); },
+         false},
+        {"encoding", [] { throw pdu::EncodeError("Tekst SMS ma 161 znaków, a mieści się 160"); }, false},
+    };
+    for (const auto& c : cases) {
+        Start();
+        Connect();
+        view.messages.clear();
+        view.formEnabled = false;
+        Run(c.fail);
+        // Every error is shown once and the window is usable again.
+        EXPECT_EQ(view.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(view.formEnabled) << c.name;
+        EXPECT_EQ(link->VaComm1.IsOpen(), !c.closes) << c.name;
+        if (c.closes) {
+            EXPECT_EQ(view.Panel(0).toStdString(), texts::kDisconnected) << c.name;
+            EXPECT_TRUE(view.Enabled(Control::ButtonInit)) << c.name;
+        } else {
+            EXPECT_EQ(view.Panel(0).toStdString(), texts::kConnected) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -163,9 +163,7 @@ TEST_F(PhoneLinkTest, StatusReportIndicationIsReadWhileTheDispatcherWaits) {
     options.reportsStored = true;
     Start(options);
     Connect();
-    view.report = true;
-    view.objectNumber = "+48500600700";
-    Run([this] { link->Wysylaj("STATUS"); });
+    Run([this] { link->Wysylaj(Sms("STATUS", "+48500600700", true)); });
     // "+CDSI:" is read through NaPort inside the dispatcher, which needs the nested "OK".
     ASSERT_TRUE(WaitUntil([&] {
         return std::any_of(view.windows.begin(), view.windows.end(),

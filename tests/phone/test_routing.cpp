@@ -251,7 +251,7 @@ TEST_F(RoutingTest, ASendThePhoneNeverAnswersIsReportedAsFailed) {
     sim::Faults faults;
     faults.silent = true;
     phone->SetFaults(faults);
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST")); });
     EXPECT_EQ(link->ResultCode, "");
     ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; })); // the guard
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kSendFailed);

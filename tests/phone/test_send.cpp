@@ -19,8 +19,7 @@ TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
         return t;
     }());
     Connect();
-    view.objectNumber = "+48500600700";
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST", "+48500600700")); });
     // Nothing was dispatched while sending: the window waits for the guard.
     EXPECT_FALSE(view.formEnabled);
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kSending);
@@ -43,14 +42,14 @@ TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
 
 TEST_F(PhoneLinkTest, AnEmptyTextIsSentAsAnSmsWithoutText) {
     Connect();
-    Run([this] { link->Wysylaj(""); });
+    Run([this] { link->Wysylaj(Sms("")); });
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
     EXPECT_EQ(phone->Sent()[0].text, "");
     EXPECT_EQ(view.Panel(3), " ");
 }
 
 TEST_F(PhoneLinkTest, SendingWhileDisconnectedWritesNothing) {
-    Run([this] { link->Wysylaj("STATUS"); });
+    Run([this] { link->Wysylaj(Sms("STATUS")); });
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kNotConnected);
     EXPECT_EQ(view.Panel(3), " STATUS");
     EXPECT_TRUE(view.formEnabled);
@@ -64,7 +63,7 @@ TEST_F(PhoneLinkTest, TheGuardReportsAMessageThePhoneRefused) {
         faults.sendError = code;
         Start({}, faults, HeldGuard());
         Connect();
-        Run([this] { link->Wysylaj("TEST"); });
+        Run([this] { link->Wysylaj(Sms("TEST")); });
         ASSERT_TRUE(WaitUntil([&] { return link->ResultCode == "ERROR"; }));
         EXPECT_FALSE(view.formEnabled);
         FireGuard();
@@ -80,7 +79,7 @@ TEST_F(PhoneLinkTest, ASlowPromptIsAwaitedBeforeThePdu) {
     sim::Faults faults;
     faults.answerDelayMs = 600; // longer than the blind pause of 400 ms would have waited
     phone->SetFaults(faults);
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST")); });
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
     EXPECT_EQ(phone->Sent()[0].text, "TEST");
 }
@@ -90,7 +89,7 @@ TEST_F(PhoneLinkTest, APhoneThatRefusesTheCommandGetsNoPdu) {
     faults.errorCommands = {"AT+CMGS"};
     Start({}, faults, HeldGuard());
     Connect();
-    Run([this] { link->Wysylaj("TEST"); });
+    Run([this] { link->Wysylaj(Sms("TEST")); });
     EXPECT_EQ(Written().substr(0, 8), "AT+CMGS=");
     ASSERT_TRUE(WaitUntil([&] { return link->ResultCode == "ERROR"; }));
     FireGuard();
@@ -106,10 +105,10 @@ TEST_F(PhoneLinkTest, TheGuardRunsFromTheFirstOfTwoQuickSends) {
         return t;
     }());
     Connect();
-    Run([this] { link->Wysylaj("A"); });
+    Run([this] { link->Wysylaj(Sms("A")); });
     const int left = link->Timer1.remainingTime();
     testing_support::PumpFor(100);
-    Run([this] { link->Wysylaj("B"); });
+    Run([this] { link->Wysylaj(Sms("B")); });
     EXPECT_TRUE(link->Timer1.isActive());
     EXPECT_LT(link->Timer1.remainingTime(), left - 50); // not restarted by the second send
     EXPECT_EQ(view.Panel(3), " B");

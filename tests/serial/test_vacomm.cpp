@@ -1,4 +1,3 @@
-#include "serial/app_error.h"
 #include "serial/line.h"
 #include "serial/vacomm.h"
 
@@ -21,25 +20,21 @@ using testing_support::WaitUntil;
 
 namespace {
 
-// Collects what reaches the application's error handler while a test runs.
+// Collects what reaches the error handler given to the components of a test.
 class ErrorLog {
 public:
-    ErrorLog() {
-        previous_ = SetAppExceptionHandler([this](std::exception_ptr e) {
+    ErrorHandler Handler() {
+        return [this](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);
             } catch (const std::exception& ex) {
                 messages.emplace_back(ex.what());
             }
             if (onError) onError();
-        });
+        };
     }
-    ~ErrorLog() { SetAppExceptionHandler(std::move(previous_)); }
     std::vector<std::string> messages;
     std::function<void()> onError;
-
-private:
-    AppExceptionHandler previous_;
 };
 
 class VaCommTest : public ::testing::Test {
@@ -117,7 +112,7 @@ TEST_F(VaCommTest, OpenAndCloseRaiseTheirEventsOnce) {
     int opened = 0;
     int closed = 0;
     {
-        TVaComm comm;
+        TVaComm comm(errors.Handler());
         comm.OnOpen = [&](TVaComm&) { ++opened; };
         comm.OnClose = [&](TVaComm&) { ++closed; };
         OpenOnPty(comm);
@@ -135,7 +130,7 @@ TEST_F(VaCommTest, OpenAndCloseRaiseTheirEventsOnce) {
 }
 
 TEST_F(VaCommTest, LineSettingsTakeEffectAtOnceWhilePortChoiceIsRefused) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     comm.SetBaudrate(TVaBaudrate::br9600);
     OpenOnPty(comm);
     int baud = 0;
@@ -155,21 +150,21 @@ TEST_F(VaCommTest, LineSettingsTakeEffectAtOnceWhilePortChoiceIsRefused) {
 }
 
 TEST_F(VaCommTest, DeviceNameTemplateTakesThePortNumber) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     comm.SetDeviceName("/dev/ttyUSB%d");
     comm.SetPortNum(3);
     EXPECT_EQ(comm.GetDeviceName(), "/dev/ttyUSB3");
 }
 
 TEST_F(VaCommTest, MissingAndBusyDevicesAreReportedWithTheirPath) {
-    TVaComm missing;
+    TVaComm missing(errors.Handler());
     missing.SetDeviceName("/dev/trx1-no-such-port");
     EXPECT_EQ(ThrownBy([&] { missing.Open(); }), "Invalid port number (/dev/trx1-no-such-port)");
     EXPECT_FALSE(missing.IsOpen());
 
-    TVaComm first;
+    TVaComm first(errors.Handler());
     OpenOnPty(first);
-    TVaComm second;
+    TVaComm second(errors.Handler());
     second.SetDeviceName(pty.Path());
     const std::string text = ThrownBy([&] { second.Open(); });
     EXPECT_EQ(text.rfind("Can't open device " + pty.Path(), 0), 0u) << text;
@@ -180,7 +175,7 @@ TEST_F(VaCommTest, ClosingGivesUpExclusiveUseForTheNextOpening) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to open the terminal as another user";
     // Exclusive use binds only those without privileges, so an ordinary user tries the reopening.
     chmod(pty.Path().c_str(), 0666);
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     OpenOnPty(comm);
     comm.Close();
     const pid_t child = fork();
@@ -195,14 +190,14 @@ TEST_F(VaCommTest, ClosingGivesUpExclusiveUseForTheNextOpening) {
 }
 
 TEST_F(VaCommTest, ControlLinesAreNoOpsOnAPseudoTerminalAndRefusedInHandshakeMode) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     EXPECT_NO_THROW(comm.SetDTR(true)); // closed: nothing happens
     OpenOnPty(comm);
     EXPECT_NO_THROW(comm.SetDTR(true));
     EXPECT_NO_THROW(comm.SetRTS(false));
     comm.Close();
 
-    TVaComm handshake;
+    TVaComm handshake(errors.Handler());
     handshake.SetDTRControl(TVaDTRControl::dtrHandshake);
     handshake.SetRTSControl(TVaRTSControl::rtsHandshake);
     EXPECT_EQ(ThrownBy([&] { handshake.SetDTR(true); }), texts::kManualDtr);
@@ -210,7 +205,7 @@ TEST_F(VaCommTest, ControlLinesAreNoOpsOnAPseudoTerminalAndRefusedInHandshakeMod
 }
 
 TEST_F(VaCommTest, ReadTextIsEmptyWithNothingReceivedAndWhileClosed) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     EXPECT_EQ(comm.ReadText(), "");
     EXPECT_EQ(comm.InQueue(), 0);
     OpenOnPty(comm);
@@ -219,7 +214,7 @@ TEST_F(VaCommTest, ReadTextIsEmptyWithNothingReceivedAndWhileClosed) {
 }
 
 TEST_F(VaCommTest, WrittenBytesArriveUnchanged) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     OpenOnPty(comm);
     const std::string bytes = std::string("AT+CMGS=17\r\n") + "0011000B91\x1A" + std::string(1, '\0') + "\r";
     EXPECT_TRUE(comm.WriteText(bytes));
@@ -227,7 +222,7 @@ TEST_F(VaCommTest, WrittenBytesArriveUnchanged) {
 }
 
 TEST_F(VaCommTest, RxCharCarriesTheCountAndLaterBytesRaiseAnotherEvent) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     std::vector<int> counts;
     std::string received;
     comm.OnRxChar = [&](TVaComm& c, int count) {
@@ -249,7 +244,7 @@ TEST_F(VaCommTest, RxCharCarriesTheCountAndLaterBytesRaiseAnotherEvent) {
 }
 
 TEST_F(VaCommTest, NoEventMaskMeansNoThreadAndNoEvents) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     comm.SetMonitorEvents({});
     int events = 0;
     comm.OnRxChar = [&](TVaComm&, int) { ++events; };
@@ -265,7 +260,7 @@ TEST_F(VaCommTest, NoEventMaskMeansNoThreadAndNoEvents) {
 }
 
 TEST_F(VaCommTest, AnErrorInAHandlerGoesToTheApplicationHandlerAndEventsGoOn) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     int calls = 0;
     comm.OnRxChar = [&](TVaComm& c, int) {
         ++calls;
@@ -283,7 +278,7 @@ TEST_F(VaCommTest, AnErrorInAHandlerGoesToTheApplicationHandlerAndEventsGoOn) {
 }
 
 TEST_F(VaCommTest, TransmitBufferEmptyFollowsAWrite) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     int empty = 0;
     comm.OnTxEmpty = [&](TVaComm&) { ++empty; };
     OpenOnPty(comm);
@@ -293,7 +288,7 @@ TEST_F(VaCommTest, TransmitBufferEmptyFollowsAWrite) {
 
 TEST_F(VaCommTest, BothHandOverModesDeliverTheBytes) {
     for (const TVaSyncEvents mode : {TVaSyncEvents::seByMethod, TVaSyncEvents::seByMessage}) {
-        TVaComm comm;
+        TVaComm comm(errors.Handler());
         comm.SetSyncEvents(mode);
         std::string received;
         comm.OnRxChar = [&](TVaComm& c, int) { received += c.ReadText(); };
@@ -304,7 +299,7 @@ TEST_F(VaCommTest, BothHandOverModesDeliverTheBytes) {
 }
 
 TEST_F(VaCommTest, WaitForInputSeesBytesWithoutProcessingEvents) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     int events = 0;
     comm.OnRxChar = [&](TVaComm&, int) { ++events; };
     OpenOnPty(comm);
@@ -326,7 +321,7 @@ TEST_F(VaCommTest, WaitForInputSeesBytesWithoutProcessingEvents) {
 }
 
 TEST_F(VaCommTest, AVanishedDeviceIsReportedOnceClosedAndLeavesNoThread) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     int closed = 0;
     comm.OnClose = [&](TVaComm&) { ++closed; };
     std::string received;
@@ -346,7 +341,7 @@ TEST_F(VaCommTest, AVanishedDeviceIsReportedOnceClosedAndLeavesNoThread) {
 }
 
 TEST_F(VaCommTest, AVanishedDeviceIsClosedEvenWithoutAnApplicationHandler) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     OpenOnPty(comm);
     pty.Vanish();
     ASSERT_TRUE(WaitUntil([&] { return !comm.IsOpen(); }));
@@ -354,7 +349,7 @@ TEST_F(VaCommTest, AVanishedDeviceIsClosedEvenWithoutAnApplicationHandler) {
 }
 
 TEST_F(VaCommTest, WritingToAVanishedDeviceRaisesAWriteError) {
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     comm.SetMonitorEvents({});
     OpenOnPty(comm);
     pty.Vanish();
@@ -372,7 +367,7 @@ TEST_F(VaCommTest, ClosingWhileBytesStreamInNeverDeadlocks) {
             }
         }
     });
-    TVaComm comm;
+    TVaComm comm(errors.Handler());
     int events = 0;
     for (int round = 0; round < 20; ++round) {
         // Closing from inside the handler, with the event thread busy reading.
