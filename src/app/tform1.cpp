@@ -8,6 +8,9 @@
 #include "widgets/maskedit.h"
 #include "widgets/page_control.h"
 #include "widgets/pages.h"
+#include "widgets/status_panel.h"
+
+#include "module/commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,8 +37,8 @@ QString t(const char* utf8) {
 // The client area of the layout; the window grows where the fonts of a Linux desktop need more room.
 constexpr QSize kClientSize(592, 523);
 
-// Panel widths of the status bar, as least widths: the panels grow with their texts and panel 0
-// takes what the others leave, so that nothing is cut off with the wider fonts of Linux desktops.
+// Panel widths of the status bar, as least widths: panels 1 to 3 are as wide as their longest usual
+// text in the window's font and keep that width; panel 0 takes what they leave.
 constexpr int kPanelWidths[4] = {300, 85, 55, 50};
 
 } // namespace
@@ -69,8 +72,8 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
-    // Over the lower left of the page control, visible on every tab.
-    GroupBox2 = new widgets::ObjectGroup(central);
+    // In the lower left of every tab: it moves into the slot of the page being shown.
+    GroupBox2 = new widgets::ObjectGroup;
     MaskEdit2 = GroupBox2->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2"));
     widgets::addConfigurationPages(PageControl1);
     buildMainMenu(menuBar());
@@ -83,24 +86,30 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
         QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
                        "inset gray; padding: 0 2px; }"));
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel;
+        panels_[i] = new widgets::StatusPanel;
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panels_[i]->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        panels_[i]->setMinimumWidth(kPanelWidths[i]);
-        if (i == 0)
+        if (i == 0) {
+            panels_[i]->setMinimumWidth(kPanelWidths[i]);
+            panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panels_[i], 1);
-        else
+        } else {
             StatusBar1->addPermanentWidget(panels_[i]);
+        }
     }
+    fitPanels();
     setStatusBar(StatusBar1);
+    // Every tab keeps the object group's room in its slot, so that no page changes its layout when the
+    // group moves in.
+    for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
+        slot->setFixedSize(GroupBox2->sizeHint());
+    placeObjectGroup();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { placeObjectGroup(); });
     // A fixed single border with a minimise box and no maximise box, in the middle of the desktop.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(kClientSize));
     if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
-    // The tabs' slots keep the object group's place free on every tab.
-    for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
-        slot->setFixedSize(GroupBox2->sizeHint());
 
     TabPolaczenie* tab = TabSheet1;
     on(tab->Port, &QComboBox::activated, [this] {
@@ -169,17 +178,31 @@ void TForm1::SetPrompter(Prompter* prompter) {
     prompter_ = prompter ? prompter : &boxes_;
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    placeObjectGroup();
+void TForm1::placeObjectGroup() {
+    QWidget* page = PageControl1->currentWidget();
+    if (page == nullptr) return;
+    auto* slot = page->findChild<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName));
+    if (slot == nullptr || GroupBox2->parentWidget() == slot) return;
+    // Focus in the object number stays there while the group moves.
+    const bool hadFocus = GroupBox2->isAncestorOf(QApplication::focusWidget());
+    slot->layout()->addWidget(GroupBox2);
+    GroupBox2->show();
+    if (hadFocus) MaskEdit2->setFocus();
 }
 
-void TForm1::placeObjectGroup() {
-    // The same place on every tab; the configuration tabs keep a slot of its size free there.
-    const QSize size = GroupBox2->sizeHint();
-    const QRect pages = PageControl1->geometry();
-    GroupBox2->setGeometry(pages.left() + 8, pages.bottom() - size.height() - 8, size.width(), size.height());
-    GroupBox2->raise();
+void TForm1::fitPanels() {
+    QStringList states;
+    for (const char* text : {phone::texts::kPortOpen, phone::texts::kPortClosed, phone::texts::kPressConnect})
+        states << QString::fromUtf8(text);
+    panels_[1]->fitWidthTo(states, kPanelWidths[1]);
+    panels_[2]->fitWidthTo({QStringLiteral("  TRX1"), QStringLiteral(" ZIZO-R"), QStringLiteral(" VADU-D")},
+                           kPanelWidths[2]);
+    // Panel 3 holds any field's command: the widest of them with the longest values there are.
+    QStringList codes;
+    const module::ModuleConfig config = module::ModuleConfig::initial();
+    for (const module::Parameter& p : module::parameters())
+        if (const auto code = module::parameterCode(config, p.name)) codes << QString::fromStdString(*code);
+    panels_[3]->fitWidthTo(codes, kPanelWidths[3]);
 }
 
 // ---- LinkView ----

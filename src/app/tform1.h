@@ -29,7 +29,8 @@ class QTabWidget;
 
 namespace widgets {
 class MaskEdit;
-}
+class StatusPanel;
+} // namespace widgets
 
 namespace app {
 
@@ -86,20 +87,22 @@ public:
                                        int filterIndex) override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Connects a control's signal to a handler; an error that escapes it reaches AppException.
     template <class Sender, class Signal>
     void on(Sender* sender, Signal signal, std::function<void()> handler);
+    // Moves the object group into the slot of the page being shown.
     void placeObjectGroup();
+    // Fixes the widths of status panels 1 to 3 to their texts in the window's font.
+    void fitPanels();
 
     BuiltInSimulator simulator_; // outlives the link, which may be connected to it
     phone::PhoneLink link_;
     MessageBoxes boxes_;
     Prompter* prompter_;
-    QLabel* panels_[4];
+    widgets::StatusPanel* panels_[4];
     std::unique_ptr<Configurator> configurator_;
     std::unique_ptr<Commands> commands_;
     HintPause hintPause_;

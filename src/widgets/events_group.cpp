@@ -62,6 +62,8 @@ public:
     QLabel* heading() const { return heading_; }
 
     void add(QWidget* w, int row, int column) {
+        // A label of two lines is centred line by line over its field.
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         grid_->addWidget(w, row, column, Qt::AlignHCenter | Qt::AlignBottom);
     }
 

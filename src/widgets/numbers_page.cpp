@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -107,13 +110,24 @@ ObjectGroup::ObjectGroup(QWidget* parent) : QGroupBox(QStringLiteral("Dane obiek
     setHint(this,
             QStringLiteral("Numer programowanego obiektu; sprawdzenie statusu obiektu; wyzwolenie sygnału "
                            "testu okresowego;"));
-    setBackground(this, QColor(Qt::gray));
     MaskEdit* number = makeMaskEdit("MaskEdit2", this);
     setHint(number, QStringLiteral("Wstaw numer telefonu obiektu"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(makeLabel(QStringLiteral("Numer tel.\nobiektu:"), number, this));
     layout->addWidget(number);
     setBoldCaption(this);
+}
+
+void ObjectGroup::paintEvent(QPaintEvent* event) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect frame =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    {
+        QPainter painter(this);
+        painter.fillRect(frame, QColor(Qt::gray));
+    }
+    QGroupBox::paintEvent(event);
 }
 
 void addConfigurationPages(QTabWidget* pages) {

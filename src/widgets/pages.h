@@ -55,11 +55,15 @@ public:
     explicit ExtraGprsPage(QWidget* parent = nullptr);
 };
 
-// GroupBox2 "Dane obiektu": the object number MaskEdit2.
+// GroupBox2 "Dane obiektu": the object number MaskEdit2. Framed and captioned like every other group,
+// grey within its frame.
 class ObjectGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit ObjectGroup(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The captions of the configuration tabs, by objectName.

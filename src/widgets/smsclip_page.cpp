@@ -124,7 +124,9 @@ QGroupBox* relays(QWidget* parent) {
     grid->setRowStretch(3, 1);
     addRelay(grid, 2, QStringLiteral("Pk2"), "RadioButton6", "RadioButton7", group);
     QCheckBox* failure = makeCheckBox("CheckBox28", QString(), group);
-    grid->addWidget(makeLabel(QStringLiteral("Sygn.\nawar."), failure, group), 0, 3, 2, 1, Qt::AlignBottom);
+    QLabel* failureLabel = makeLabel(QStringLiteral("Sygn.\nawar."), failure, group);
+    failureLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(failureLabel, 0, 3, 2, 1, Qt::AlignHCenter | Qt::AlignBottom);
     grid->addWidget(failure, 2, 3, Qt::AlignHCenter);
     grid->setColumnStretch(4, 1);
     return group;
