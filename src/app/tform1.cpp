@@ -22,9 +22,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -38,8 +41,21 @@ QString t(const char* utf8) {
 constexpr QSize kClientSize(592, 523);
 
 // Panel widths of the status bar, as least widths: panels 1 to 3 are as wide as their longest usual
-// text in the window's font and keep that width; panel 0 takes what they leave.
+// text in the window's font and keep that width; panel 0 (300 wide in a window of the layout's size)
+// takes what they leave.
 constexpr int kPanelWidths[4] = {300, 85, 55, 50};
+
+// A scroll area as large as what it holds, so that the window asks for the room its pages need.
+class ClientArea : public QScrollArea {
+public:
+    ClientArea() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override { return {}; }
+};
 
 } // namespace
 
@@ -70,7 +86,11 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     TabSheet1 = new TabPolaczenie;
     widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
     layout->addWidget(PageControl1);
-    setCentralWidget(central);
+    // The client area scrolls where the screen is too small for it; menu and status bar stay in reach.
+    auto* client = new ClientArea;
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setWidget(central);
+    setCentralWidget(client);
 
     // In the lower left of every tab: it moves into the slot of the page being shown.
     GroupBox2 = new widgets::ObjectGroup;
@@ -90,7 +110,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panels_[i]->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         if (i == 0) {
-            panels_[i]->setMinimumWidth(kPanelWidths[i]);
+            // The rest of the bar, however little a small screen leaves.
             panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panels_[i], 1);
         } else {
@@ -108,8 +128,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     // A fixed single border with a minimise box and no maximise box, in the middle of the desktop.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(sizeHint().expandedTo(kClientSize));
-    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    fitToScreen();
 
     TabPolaczenie* tab = TabSheet1;
     on(tab->Port, &QComboBox::activated, [this] {
@@ -176,6 +195,32 @@ void TForm1::AppException(std::exception_ptr error) {
 
 void TForm1::SetPrompter(Prompter* prompter) {
     prompter_ = prompter ? prompter : &boxes_;
+}
+
+void TForm1::fitToScreen() {
+    const QScreen* desktop = screen();
+    if (desktop == nullptr) return;
+    const QRect available = desktop->availableGeometry();
+    // The frame the window system draws around the window: known once the window is shown, until then
+    // a title bar's and a border's usual room.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int border = 4;
+        frame = QMargins(border, 2 * fontMetrics().height() + border, border, border);
+    }
+    QSize wanted = sizeHint().expandedTo(kClientSize);
+    const QSize room = available.size().shrunkBy(frame);
+    setFixedSize(wanted.boundedTo(room));
+    // In the middle of the screen, never with the title bar above or the status bar below its edges.
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveLeft(std::clamp(outer.left(), available.left(),
+                              std::max(available.left(), available.right() - outer.width() + 1)));
+    outer.moveTop(std::clamp(outer.top(), available.top(),
+                             std::max(available.top(), available.bottom() - outer.height() + 1)));
+    move(outer.topLeft());
 }
 
 void TForm1::placeObjectGroup() {

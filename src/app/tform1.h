@@ -95,6 +95,9 @@ private:
     void on(Sender* sender, Signal signal, std::function<void()> handler);
     // Moves the object group into the slot of the page being shown.
     void placeObjectGroup();
+    // The window as large as its pages want, but inside the screen's free area (the client area
+    // scrolls where it must), and placed where its title bar and status bar can be reached.
+    void fitToScreen();
     // Fixes the widths of status panels 1 to 3 to their texts in the window's font.
     void fitPanels();
 

@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -104,9 +107,15 @@ protected:
                 EXPECT_FALSE(a.intersects(inWindow(controls[j])))
                     << where << ": " << describe(controls[i]) << " overlaps " << describe(controls[j]);
             }
-            for (const QWidget* up = controls[i]->parentWidget(); up != form.get(); up = up->parentWidget())
+            // Up to what the client area holds: on a small screen its view cuts the pages, and scrolls.
+            for (const QWidget* up = controls[i]->parentWidget(); up != nullptr && up != form.get();
+                 up = up->parentWidget()) {
+                if (qobject_cast<const QScrollArea*>(up) != nullptr ||
+                    up->objectName() == "qt_scrollarea_viewport")
+                    break;
                 EXPECT_TRUE(inWindow(up).contains(a)) << where << ": " << describe(controls[i])
                                                       << " is cut by " << up->objectName().toStdString();
+            }
             EXPECT_GE(controls[i]->width(), controls[i]->minimumSizeHint().width())
                 << where << ": " << describe(controls[i]) << " is squeezed";
             if (const auto* label = qobject_cast<const QLabel*>(controls[i]); label && label->wordWrap()) {
@@ -191,6 +200,33 @@ TEST_F(WindowLayout, StatusPanelsKeepTheirWidthAndPlaceWhateverTheyShow) {
         EXPECT_EQ(inWindow(bar->findChild<QWidget*>(QStringLiteral("StatusBar1Panel%1").arg(i))),
                   before[static_cast<std::size_t>(i)])
             << "panel " << i;
+}
+
+TEST_F(WindowLayout, WindowStaysInsideTheScreenAndScrollsWhatDoesNotFit) {
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form->frameGeometry()))
+        << "window " << form->frameGeometry().width() << "x" << form->frameGeometry().height() << "+"
+        << form->frameGeometry().x() << "+" << form->frameGeometry().y() << " on a screen of "
+        << available.width() << "x" << available.height();
+    for (const QWidget* edge :
+         {static_cast<QWidget*>(form->menuBar()), static_cast<QWidget*>(form->StatusBar1)})
+        EXPECT_TRUE(form->rect().contains(inWindow(edge))) << edge->objectName().toStdString();
+
+    // Every field can be brought into view: the last one of the largest page, and the object number.
+    auto* client = form->findChild<QScrollArea*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    form->SwitchVariant(Variant::VaduD);
+    for (const char* name : {"Xs", "MaskEdit2", "Button9", "Port"}) {
+        QWidget* field = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        ASSERT_TRUE(widgets::bringToFront(field)) << name;
+        settle();
+        client->ensureWidgetVisible(field);
+        settle();
+        const QRect shown =
+            QRect(client->viewport()->mapTo(form.get(), QPoint()), client->viewport()->size());
+        EXPECT_TRUE(shown.contains(inWindow(field))) << name;
+    }
 }
 
 } // namespace
