@@ -165,7 +165,7 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
     grid->addWidget(GroupBox10, 1, 0, Qt::AlignTop);
     grid->addWidget(GroupBox19, 1, 1, 2, 1, Qt::AlignTop);
-    grid->addWidget(widgets::makeObjectSlot(this), 3, 0, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(widgets::makeObjectSlot(this, TRESC), 3, 0, Qt::AlignLeft | Qt::AlignBottom);
     grid->addWidget(GroupBox20, 3, 1, Qt::AlignBottom);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(0, 1);

@@ -5,6 +5,7 @@
 
 #include "menu.h"
 #include "serial/app_error.h"
+#include "widgets/keyboard.h"
 #include "widgets/maskedit.h"
 #include "widgets/page_control.h"
 #include "widgets/pages.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -144,6 +146,11 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->ButtonInit, &QPushButton::clicked, [this] { link_.ButtonInitClick(); });
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
+    // Enter in the port field connects, as the window's default button would.
+    on(tab->Port->lineEdit(), &QLineEdit::returnPressed, [tab] {
+        if (tab->ButtonInit->isEnabled()) tab->ButtonInit->click();
+    });
+    setUpKeyboard();
 
     link_.StartSimulator = [this] { return simulator_.DevicePath(); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
@@ -197,6 +204,54 @@ void TForm1::SetPrompter(Prompter* prompter) {
     prompter_ = prompter ? prompter : &boxes_;
 }
 
+void TForm1::setUpKeyboard() {
+    // Underlined letters for the labelled fields: P, W and O belong to the menu, the object number's
+    // letter to every tab; each tab then picks its own.
+    QString taken = QStringLiteral("pwo");
+    widgets::assignMnemonics(GroupBox2, taken);
+    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet10", "TabSheet6", "TabSheet4"})
+        if (auto* page = findChild<QWidget*>(QString::fromLatin1(name))) {
+            QString own = taken;
+            widgets::assignMnemonics(page, own);
+        }
+
+    // Ctrl+PgDown and Ctrl+PgUp go round the tabs that are shown, wherever the focus is.
+    const auto step = [this](int by) {
+        const int count = PageControl1->count();
+        if (count == 0) return;
+        const bool focusOnPage = PageControl1->currentWidget()->isAncestorOf(QApplication::focusWidget());
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + by + count) % count);
+        if (focusOnPage) focusFirstControl(PageControl1->currentWidget());
+    };
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(next, &QShortcut::activated, this, [step] { step(1); });
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+    // Ctrl+Q closes the window, which saves as closing always does.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    // The operator starts with the port.
+    TabSheet1->Port->setFocus();
+}
+
+namespace {
+
+bool takesFocus(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+           w->focusProxy() == nullptr;
+}
+
+} // namespace
+
+void TForm1::focusFirstControl(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && takesFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 void TForm1::fitToScreen() {
     const QScreen* desktop = screen();
     if (desktop == nullptr) return;
@@ -233,6 +288,16 @@ void TForm1::placeObjectGroup() {
     slot->layout()->addWidget(GroupBox2);
     GroupBox2->show();
     if (hadFocus) MaskEdit2->setFocus();
+    // Tab reaches the object number where it stands: before the control that follows the slot.
+    if (QWidget* next = widgets::nextAfterSlot(slot)) {
+        // After the last control before it that can hold the focus, passing over labels and the groups
+        // that hold either.
+        QWidget* before = next->previousInFocusChain();
+        while (before != next && (before == MaskEdit2 || before->focusPolicy() == Qt::NoFocus ||
+                                  before->isAncestorOf(next) || before->isAncestorOf(MaskEdit2)))
+            before = before->previousInFocusChain();
+        QWidget::setTabOrder(before, MaskEdit2);
+    }
 }
 
 void TForm1::fitPanels() {
@@ -262,7 +327,24 @@ QString TForm1::Panel(int index) const {
 }
 
 void TForm1::SetFormEnabled(bool enabled) {
+    if (!enabled && isEnabled()) {
+        // Disabling the window takes the focus away: it goes back to this control afterwards.
+        QWidget* focus = QApplication::focusWidget();
+        focusBeforeDisabling_ = focus != nullptr && isAncestorOf(focus) ? focus : focusWidget();
+    }
     setEnabled(enabled);
+    if (enabled && focusBeforeDisabling_ != nullptr) {
+        QWidget* start = focusBeforeDisabling_;
+        focusBeforeDisabling_ = nullptr;
+        // The control that started the operation, or the next one when it can no longer take the focus
+        // ("Połącz" once connected).
+        QWidget* w = start;
+        while (!takesFocus(w)) {
+            w = w->nextInFocusChain();
+            if (w == start) return;
+        }
+        w->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::SetControlEnabled(phone::Control control, bool enabled) {

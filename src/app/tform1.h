@@ -16,6 +16,7 @@
 #include "phone/phone_link.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -98,6 +99,10 @@ private:
     // The window as large as its pages want, but inside the screen's free area (the client area
     // scrolls where it must), and placed where its title bar and status bar can be reached.
     void fitToScreen();
+    // Mnemonics, the tab shortcuts and Ctrl+Q, the first focus.
+    void setUpKeyboard();
+    // Focus on the first control of `page` that takes it.
+    void focusFirstControl(QWidget* page);
     // Fixes the widths of status panels 1 to 3 to their texts in the window's font.
     void fitPanels();
 
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<Commands> commands_;
     HintPause hintPause_;
     bool destroyed_ = false;
+    QPointer<QWidget> focusBeforeDisabling_;
 };
 
 } // namespace app

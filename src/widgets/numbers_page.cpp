@@ -15,12 +15,21 @@
 
 namespace widgets {
 
-QWidget* makeObjectSlot(QWidget* parent) {
+namespace {
+constexpr char kNextProperty[] = "trx1NextAfterSlot";
+}
+
+QWidget* makeObjectSlot(QWidget* parent, QWidget* next) {
     auto* slot = new QWidget(parent);
     slot->setObjectName(QString::fromLatin1(kObjectSlotName));
+    slot->setProperty(kNextProperty, QVariant::fromValue(static_cast<QObject*>(next)));
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
     return slot;
+}
+
+QWidget* nextAfterSlot(const QWidget* slot) {
+    return qobject_cast<QWidget*>(slot->property(kNextProperty).value<QObject*>());
 }
 
 BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& groupName,
@@ -37,7 +46,7 @@ BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& gr
     setBoldCaption(buttons);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeObjectSlot(page), 0, Qt::AlignBottom);
+    bottom->addWidget(makeObjectSlot(page, read), 0, Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(buttons, 0, Qt::AlignBottom);
     return {bottom, read, program};

@@ -122,7 +122,7 @@ protected:
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                     << where << ": " << describe(label) << " is cut";
             } else if (label) {
-                const QSize text = label->fontMetrics().size(0, label->text());
+                const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic, label->text());
                 EXPECT_GE(label->width(), text.width()) << where << ": " << describe(label) << " is cut";
             }
         }
@@ -225,7 +225,13 @@ TEST_F(WindowLayout, WindowStaysInsideTheScreenAndScrollsWhatDoesNotFit) {
         settle();
         const QRect shown =
             QRect(client->viewport()->mapTo(form.get(), QPoint()), client->viewport()->size());
-        EXPECT_TRUE(shown.contains(inWindow(field))) << name;
+        // A text field is scrolled to where its cursor stands; a wider field than the view shows its start.
+        QRect at = inWindow(field);
+        if (qobject_cast<QComboBox*>(field) || qobject_cast<QLineEdit*>(field))
+            at.setWidth(std::min(at.width(), 40));
+        EXPECT_TRUE(shown.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width()
+                                        << "x" << at.height() << " in a view at " << shown.x() << ","
+                                        << shown.y() << " " << shown.width() << "x" << shown.height();
     }
 }
 
