@@ -10,6 +10,19 @@ if(TRX1_SANITIZE)
                                                   -fno-sanitize-recover=all)
     target_link_options(trx1_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TRX1_TSAN)
+    target_compile_options(trx1_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(trx1_options INTERFACE -fsanitize=thread)
+endif()
+if(TRX1_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "The fuzz targets need clang (CXX=clang++)")
+    endif()
+    # Coverage feedback in every library; the targets themselves link libFuzzer's main.
+    target_compile_options(trx1_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(trx1_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+endif()
 
 # trx1_add_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
 function(trx1_add_test name)

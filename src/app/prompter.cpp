@@ -1,10 +1,16 @@
 #include "prompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace app {
+
+int Prompter::Window(QDialog& window) {
+    return window.exec();
+}
 
 void MessageBoxes::Message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
@@ -20,6 +26,9 @@ void MessageBoxes::Information(const QString& text) {
 
 bool MessageBoxes::Question(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    // The interface is Polish whatever translations the system has.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace app {
@@ -21,6 +22,9 @@ public:
     virtual bool Question(const QString& title, const QString& text) = 0;
     // The incoming-message window, modal.
     virtual void MessageWindow(const QString& sender, const QString& time, const QString& text) = 0;
+    // One of the program's own windows (the incoming-message window TForm3), shown modally; gives
+    // its result. Tests drive the real window here instead.
+    virtual int Window(QDialog& window);
     // The open or save file dialog in `directory` with `filter` ("TRX1|*.gsm|VADU-D|*.gs1|..."), entry
     // `filterIndex` (from 1) chosen; the chosen file's path, or an empty text when cancelled.
     virtual QString FileName(FileDialog dialog, const QString& directory, const QString& filter,

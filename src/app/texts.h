@@ -18,4 +18,8 @@ inline constexpr char kCannotLoad[] = "Nie można odczytać pliku ustawień:";
 
 inline constexpr char kProgramming[] = "Programowanie... proszę czekać !!!";
 
+// The question with which the windows of received messages offer to delete their message when they close.
+inline constexpr char kDeleteTitle[] = "Uwaga!!!";
+inline constexpr char kDeleteQuestion[] = "Usunąć z karty SIM?";
+
 } // namespace app::texts

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "status_window.h"
 #include "storage.h"
 #include "texts.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -152,11 +154,14 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     });
     setUpKeyboard();
 
-    link_.StartSimulator = [this] { return simulator_.DevicePath(); };
+    link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(text); };
     const auto onError = [](std::exception_ptr error) { serial::HandleAppException(error); };
     configurator_ = std::make_unique<Configurator>(this, *this, send, onError);
     commands_ = std::make_unique<Commands>(this, configurator_->binding(), *this, send, onError);
+    replyReader_ = std::make_unique<ReplyReader>(
+        this, *configurator_, *this, [this](int n) { link_.Delay(n); },
+        [this](const std::string& index) { link_.Kasuj_sms(index); });
     FormCreate(sysClassTty);
 }
 
@@ -422,13 +427,17 @@ void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
 }
 
 void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {
-    // Stands in for the status window until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    // On the heap and watched: should the main window go while this one is open, it takes the status
+    // window with it.
+    QPointer<TForm2> window = new TForm2(
+        message, *prompter_, [this](const QString& index) { link_.Kasuj_sms(index.toStdString()); },
+        [](std::exception_ptr error) { serial::HandleAppException(error); }, this);
+    prompter_->Window(*window);
+    delete window;
 }
 
 void TForm1::Odczyt1(const phone::ReceivedMessage& message) {
-    // Stands in for the reply reader's window side until it is built.
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    replyReader_->Odczyt1(message);
 }
 
 module::Variant TForm1::CurrentVariant() const {

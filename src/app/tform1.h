@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "configurator.h"
 #include "prompter.h"
+#include "reply_reader.h"
 #include "simulator.h"
 #include "startup.h"
 #include "tab_polaczenie.h"
@@ -113,6 +114,7 @@ private:
     widgets::StatusPanel* panels_[4];
     std::unique_ptr<Configurator> configurator_;
     std::unique_ptr<Commands> commands_;
+    std::unique_ptr<ReplyReader> replyReader_;
     HintPause hintPause_;
     bool destroyed_ = false;
     QPointer<QWidget> focusBeforeDisabling_;

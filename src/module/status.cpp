@@ -2,6 +2,7 @@
 
 #include "pdu/utf8.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace module {
@@ -52,32 +53,85 @@ std::string outputText(const std::string& code) {
     return std::string(kBadData);
 }
 
-constexpr std::size_t kMainsAt = 14;
-constexpr std::size_t kFirstInputAt = 21; // then every 7 characters
-constexpr std::size_t kTamperAt = 76;
-constexpr std::size_t kSignalAt = 82;
-constexpr std::size_t kSinceTestAt = 90;
-constexpr std::size_t kOutput1At = 98;
-constexpr std::size_t kOutput2At = 105;
-constexpr std::size_t kVersionAt = 107;
-constexpr std::size_t kVersionLength = 11;
+const StatusPlace& place(StatusField field) {
+    for (const StatusPlace& p : kStatusFields)
+        if (p.field == field) return p;
+    return kStatusFields[0]; // every field has its row
+}
+
+std::string field(const Characters& c, StatusField f) {
+    return c.at(place(f).at, place(f).width);
+}
+
+constexpr StatusField kInputs[] = {StatusField::Input1, StatusField::Input2, StatusField::Input3,
+                                   StatusField::Input4, StatusField::Input5, StatusField::Input6,
+                                   StatusField::Input7, StatusField::Input8};
+
+// The characters a module writes for a field.
+std::string codeOf(const StatusCodes& codes, StatusField f) {
+    switch (f) {
+    case StatusField::Mains:
+        return {codes.mains};
+    case StatusField::Input1:
+    case StatusField::Input2:
+    case StatusField::Input3:
+    case StatusField::Input4:
+    case StatusField::Input5:
+    case StatusField::Input6:
+    case StatusField::Input7:
+    case StatusField::Input8:
+        return {codes.inputs[static_cast<std::size_t>(f) - static_cast<std::size_t>(StatusField::Input1)]};
+    case StatusField::Tamper:
+        return {codes.tamper};
+    case StatusField::Signal:
+        return codes.signal;
+    case StatusField::SinceTest:
+        return codes.sinceTest;
+    case StatusField::Output1:
+        return {codes.output1};
+    case StatusField::Output2:
+        return {codes.output2};
+    case StatusField::Version:
+        return codes.version;
+    }
+    return {};
+}
 
 } // namespace
 
 StatusReport decodeStatus(std::string_view text) {
     const Characters c(text);
     StatusReport r;
-    r.mains = mainsText(c.at(kMainsAt));
+    r.mains = mainsText(field(c, StatusField::Mains));
     for (std::size_t i = 0; i < r.inputs.size(); ++i)
-        r.inputs[i] = inputText(c.at(kFirstInputAt + 7 * i));
-    r.tamper = inputText(c.at(kTamperAt));
-    r.signal = c.at(kSignalAt, 2);
-    r.sinceTest = c.at(kSinceTestAt, 2);
-    r.output1 = outputText(c.at(kOutput1At));
-    r.output2 = outputText(c.at(kOutput2At));
-    r.version =
-        c.size() >= kVersionAt ? c.at(kVersionAt, kVersionLength) : std::string(kDefaultDeviceVersion);
+        r.inputs[i] = inputText(field(c, kInputs[i]));
+    r.tamper = inputText(field(c, StatusField::Tamper));
+    r.signal = field(c, StatusField::Signal);
+    r.sinceTest = field(c, StatusField::SinceTest);
+    r.output1 = outputText(field(c, StatusField::Output1));
+    r.output2 = outputText(field(c, StatusField::Output2));
+    r.version = c.size() >= place(StatusField::Version).at ? field(c, StatusField::Version)
+                                                           : std::string(kDefaultDeviceVersion);
     return r;
+}
+
+std::string statusReplyText(const StatusCodes& codes) {
+    std::string text(kStatusReplyMarker);
+    for (const StatusPlace& p : kStatusFields) {
+        std::string code = codeOf(codes, p.field);
+        if (p.field == StatusField::Version) {
+            if (code.empty()) break;
+        } else {
+            code.resize(p.width, ' ');
+        }
+        code.resize(std::min(code.size(), p.width));
+        // Blanks up to the label, which ends just before the field.
+        const std::size_t before = p.at - 1 - p.label.size();
+        if (text.size() < before) text.resize(before, ' ');
+        text += p.label;
+        text += code;
+    }
+    return text;
 }
 
 } // namespace module

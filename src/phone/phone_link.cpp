@@ -305,7 +305,11 @@ void PhoneLink::Timer2Timer() {
 // ---- receiving ----
 
 void PhoneLink::VaComm1RxChar() {
-    rxPending_ += VaComm1.ReadText();
+    Receive(VaComm1.ReadText());
+}
+
+void PhoneLink::Receive(std::string_view bytes) {
+    rxPending_ += bytes;
     try {
         // A dispatch that re-enters the event loop (a message box, a nested NaPort) receives the
         // characters that follow from this same queue, so every line is dispatched whole, alone

@@ -110,6 +110,9 @@ public:
 
     // Receiving.
     void VaComm1RxChar();
+    // Assembles received characters, however they are split or joined, into lines and hands each
+    // whole line to Odbior in order. VaComm1RxChar feeds it what the port has received.
+    void Receive(std::string_view bytes);
     void Odbior(const std::string& line);
     void Kasuj_sms(const std::string& index);
     void Button35Click();

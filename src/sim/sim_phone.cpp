@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -71,6 +73,7 @@ SimPhone::SimPhone(std::unique_ptr<Module> module, PhoneOptions options)
     holder_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (holder_ < 0 || wakeFd_ < 0) throw std::runtime_error("cannot prepare the pseudo-terminal");
+    module_->Attach([this](const std::string& sender, const Answer& answer) { Deliver(sender, answer); });
     thread_ = std::thread(&SimPhone::run, this);
 }
 
@@ -108,15 +111,77 @@ Faults SimPhone::GetFaults() const {
 }
 
 int SimPhone::StoreMessage(const std::string& sender, const std::string& text, bool announceIt) {
-    return StorePdu(DeliverPdu(options_.serviceCentre, sender, text, options_.timeStamp), announceIt);
+    return StorePdu(DeliverPdu(options_.serviceCentre, sender, text, timeStamp()), announceIt);
 }
 
 int SimPhone::StorePdu(const std::string& pduHex, bool announceIt) {
     std::lock_guard lk(lock_);
-    const int index = store(pduHex);
-    if (index > 0 && announceIt) announce(index, 0);
+    const int index = arrive(pduHex, announceIt ? 0 : -1);
     wake();
     return index;
+}
+
+void SimPhone::Deliver(const std::string& sender, const Answer& answer) {
+    std::lock_guard lk(lock_);
+    deliver(sender, answer);
+    wake();
+}
+
+std::string SimPhone::timeStamp() const {
+    if (!options_.clockTime) return options_.timeStamp;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return stamp;
+}
+
+std::string SimPhone::pduOf(const std::string& sender, const Answer& answer) const {
+    const std::string stamp = timeStamp();
+    switch (answer.kind) {
+    case Answer::Kind::Text:
+        return DeliverPdu(options_.serviceCentre, sender, answer.content, stamp);
+    case Answer::Kind::Ucs2Text:
+        return DeliverUcs2Pdu(options_.serviceCentre, sender, answer.content, stamp);
+    case Answer::Kind::DeliveryReport:
+        // The report of the last SMS the phone sent.
+        return StatusReportPdu(options_.serviceCentre, reference_, sender, stamp, stamp);
+    case Answer::Kind::Pdu:
+        return answer.content;
+    }
+    return answer.content;
+}
+
+void SimPhone::deliver(const std::string& sender, const Answer& answer) {
+    std::string pdu = pduOf(sender, answer);
+    if (answer.delayMs <= 0) {
+        arrive(pdu, options_.replyDelayMs);
+        return;
+    }
+    deliveries_.push_back(Delivery{Clock::now() + std::chrono::milliseconds(answer.delayMs), std::move(pdu)});
+}
+
+int SimPhone::arrive(const std::string& pdu, int announceDelayMs) {
+    const int index = store(pdu);
+    if (index > 0 && announceDelayMs >= 0) announce(index, announceDelayMs);
+    if (OnArrived) OnArrived(index, pdu);
+    return index;
+}
+
+void SimPhone::deliverDue() {
+    const auto now = Clock::now();
+    // In the order they were sent when several fall due together.
+    while (true) {
+        auto next = deliveries_.end();
+        for (auto it = deliveries_.begin(); it != deliveries_.end(); ++it)
+            if (it->due <= now && (next == deliveries_.end() || it->due < next->due)) next = it;
+        if (next == deliveries_.end()) return;
+        const std::string pdu = std::move(next->pdu);
+        deliveries_.erase(next);
+        arrive(pdu, 0);
+    }
 }
 
 void SimPhone::SendLine(const std::string& line) {
@@ -213,19 +278,27 @@ bool SimPhone::matches(const std::vector<std::string>& list, const std::string& 
 void SimPhone::run() {
     std::unique_lock lk(lock_);
     while (!stop_ && !vanished_) {
+        deliverDue();
         writeDue();
         if (stop_ || vanished_) break;
         int timeout = -1;
         short masterEvents = POLLIN;
+        if (!deliveries_.empty()) {
+            auto due = deliveries_.front().due;
+            for (const Delivery& d : deliveries_)
+                due = std::min(due, d.due);
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            timeout = static_cast<int>(std::max<long long>(wait.count(), 0));
+        }
         if (!outputs_.empty()) {
             const auto wait =
                 std::chrono::ceil<std::chrono::milliseconds>(outputs_.front().due - Clock::now());
-            timeout = static_cast<int>(std::max<long long>(wait.count(), 0));
+            const int outputTimeout = static_cast<int>(std::max<long long>(wait.count(), 0));
             // Due output that could not be written waits for room on the line.
-            if (timeout == 0) {
+            if (outputTimeout == 0)
                 masterEvents |= POLLOUT;
-                timeout = -1;
-            }
+            else
+                timeout = timeout < 0 ? outputTimeout : std::min(timeout, outputTimeout);
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {master_, masterEvents, 0}};
         lk.unlock();
@@ -390,11 +463,13 @@ void SimPhone::onPdu(const std::string& hex) {
     answer(info("+CMGS: " + std::to_string(reference_)) + kOk);
 
     if (submit->statusReport) {
-        const std::string report = StatusReportPdu(options_.serviceCentre, reference_, submit->destination,
-                                                   options_.timeStamp, options_.timeStamp);
+        const std::string stamp = timeStamp();
+        const std::string report =
+            StatusReportPdu(options_.serviceCentre, reference_, submit->destination, stamp, stamp);
         if (options_.reportsStored) {
-            if (const int index = store(report); index > 0)
-                answer(info("+CDSI: \"SM\"," + std::to_string(index)), options_.reportDelayMs);
+            const int index = store(report);
+            if (OnArrived) OnArrived(index, report);
+            if (index > 0) answer(info("+CDSI: \"SM\"," + std::to_string(index)), options_.reportDelayMs);
         } else {
             answer(info("+CDS: " + std::to_string(TpduLength(report))) + report + "\r\n",
                    options_.reportDelayMs);
@@ -403,10 +478,8 @@ void SimPhone::onPdu(const std::string& hex) {
     const std::string number = module_->Number();
     if (!number.empty() && number != submit->destination) return;
     const std::string sender = number.empty() ? submit->destination : number;
-    for (const std::string& reply : module_->Receive(submit->text)) {
-        const int index = store(DeliverPdu(options_.serviceCentre, sender, reply, options_.timeStamp));
-        if (index > 0) announce(index, options_.replyDelayMs);
-    }
+    for (const Answer& reply : module_->Answers(submit->destination, submit->text))
+        deliver(sender, reply);
 }
 
 } // namespace sim

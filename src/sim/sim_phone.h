@@ -39,6 +39,29 @@ struct Faults {
     std::string vanishOn;                    // vanishes when this command arrives; "PDU" on a PDU's end
 };
 
+// A callback the phone calls on its own thread with its lock held. Setting it takes the same lock, so
+// that a test or a tool may set it while the phone runs.
+template <class Signature> class Callback;
+
+template <class R, class... Args> class Callback<R(Args...)> {
+public:
+    explicit Callback(std::mutex& lock) : lock_(lock) {}
+    Callback(const Callback&) = delete;
+    Callback& operator=(const Callback&) = delete;
+    Callback& operator=(std::function<R(Args...)> f) {
+        std::lock_guard lk(lock_);
+        f_ = std::move(f);
+        return *this;
+    }
+    // The phone's side, with its lock held.
+    explicit operator bool() const { return static_cast<bool>(f_); }
+    R operator()(Args... args) const { return f_(std::forward<Args>(args)...); }
+
+private:
+    std::mutex& lock_;
+    std::function<R(Args...)> f_;
+};
+
 struct SentSms {
     std::string destination;
     std::string text;
@@ -63,6 +86,7 @@ struct PhoneOptions {
     bool reportsStored = false; // status reports as "+CDSI:" and a stored report instead of "+CDS:"
     int reportDelayMs = 0;      // between +CMGS and the status report
     int replyDelayMs = 0;       // between +CMGS and the module's answers being announced
+    bool clockTime = false;     // messages carry the machine's local time instead of timeStamp
 };
 
 class SimPhone {
@@ -84,6 +108,8 @@ public:
     int StoreMessage(const std::string& sender, const std::string& text, bool announce = true);
     // Stores a PDU exactly as given (a damaged one, for instance).
     int StorePdu(const std::string& pduHex, bool announce = true);
+    // An SMS from `sender` arrives as the module sends it (see sim::Answer), after its delay.
+    void Deliver(const std::string& sender, const Answer& answer);
     // Writes "\r\n" + line + "\r\n" now, as an unsolicited result.
     void SendLine(const std::string& line);
     // Writes bytes now, exactly as given.
@@ -102,14 +128,6 @@ public:
     // Waits until `done` holds for the received bytes, or `timeoutMs` pass.
     bool WaitForReceived(const std::function<bool(const std::string&)>& done, int timeoutMs) const;
 
-    // Called on the phone's thread, with its lock held (they must not call back into the phone):
-    // after each command line arrived, and right after the last byte of each +CMTI indication has
-    // been written. Set them before the program connects.
-    std::function<void(const std::string& command)> OnCommand;
-    std::function<void(int index)> OnIndication;
-    // Called the same way for every SMS the phone has accepted for sending.
-    std::function<void(const SentSms& sms)> OnSent;
-
 private:
     using Clock = std::chrono::steady_clock;
     struct Output {
@@ -119,7 +137,17 @@ private:
         bool vanish = false;
     };
 
+    struct Delivery {
+        Clock::time_point due;
+        std::string pdu;
+    };
+
     void run();
+    std::string timeStamp() const;
+    std::string pduOf(const std::string& sender, const Answer& answer) const;
+    void deliver(const std::string& sender, const Answer& answer);        // lock_ held
+    int arrive(const std::string& pdu, int announceDelayMs);              // lock_ held; -1: not announced
+    void deliverDue();                                                    // lock_ held
     void onBytes(const char* data, std::size_t n);                        // lock_ held
     void onCommand(const std::string& command);                           // lock_ held
     void onPdu(const std::string& hex);                                   // lock_ held
@@ -156,7 +184,21 @@ private:
     std::string received_;
     std::vector<SentSms> sent_;
     int reference_ = 0;
+    std::vector<Delivery> deliveries_; // answers on their way through the network
     std::thread thread_;
+
+public:
+    // Called on the phone's thread, with its lock held (they must not call back into the phone):
+    // after each command line arrived, and right after the last byte of each +CMTI indication has
+    // been written. They may be set at any time from any thread.
+    Callback<void(const std::string& command)> OnCommand{lock_};
+    Callback<void(int index)> OnIndication{lock_};
+    // Called the same way for every SMS the phone has accepted for sending ...
+    Callback<void(const SentSms& sms)> OnSent{lock_};
+    // ... and for every SMS that arrives in the store from the network (the module's answers, a
+    // stored status report, StoreMessage and StorePdu), with its storage index (0 when the store
+    // was full) and PDU.
+    Callback<void(int index, const std::string& pdu)> OnArrived{lock_};
 };
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #include "sms.h"
 
 #include "pdu/encoder.h"
+#include "pdu/utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -106,6 +107,29 @@ std::string DeliverPdu(std::string_view serviceCentre, std::string_view sender, 
     pdu::MakeHexString(userData);
     return serviceCentreField(serviceCentre) + "04" + addressField(sender) + "0000" + TimeStampOctets(stamp) +
            hexOctet(static_cast<unsigned>(codes.size())) + userData;
+}
+
+std::string DeliverUcs2Pdu(std::string_view serviceCentre, std::string_view sender, std::string_view text,
+                           std::string_view stamp) {
+    constexpr std::size_t kMostOctets = 140;
+    std::string userData;
+    std::size_t octets = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t cp = pdu::nextCodePoint(text, pos);
+        std::string units;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units = hexOctet(0xD8 | (cp >> 18)) + hexOctet((cp >> 10) & 0xFF) +
+                    hexOctet(0xDC | ((cp >> 8) & 0x03)) + hexOctet(cp & 0xFF);
+        } else {
+            units = hexOctet(cp >> 8) + hexOctet(cp & 0xFF);
+        }
+        if (octets + units.size() / 2 > kMostOctets) break;
+        octets += units.size() / 2;
+        userData += units;
+    }
+    return serviceCentreField(serviceCentre) + "04" + addressField(sender) + "0008" + TimeStampOctets(stamp) +
+           hexOctet(static_cast<unsigned>(octets)) + userData;
 }
 
 std::string StatusReportPdu(std::string_view serviceCentre, int reference, std::string_view recipient,

@@ -28,6 +28,11 @@ std::string TimeStampOctets(std::string_view yymmddhhmmss);
 std::string DeliverPdu(std::string_view serviceCentre, std::string_view sender, std::string_view text,
                        std::string_view yymmddhhmmss);
 
+// An SMS-DELIVER from `sender` with `text` (UTF-8) in UCS2, as phones send texts with letters that
+// the 7-bit alphabet lacks. The text is cut to the 70 characters one SMS carries.
+std::string DeliverUcs2Pdu(std::string_view serviceCentre, std::string_view sender, std::string_view text,
+                           std::string_view yymmddhhmmss);
+
 // An SMS-STATUS-REPORT for message `reference` sent to `recipient`, delivered (status 00).
 std::string StatusReportPdu(std::string_view serviceCentre, int reference, std::string_view recipient,
                             std::string_view sentStamp, std::string_view doneStamp);

@@ -163,9 +163,14 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     EXPECT_EQ(phone->Sent()[0].text, "Ala ma kota");
     EXPECT_EQ(phone->Sent()[0].destination, "+48000000000");
     ASSERT_TRUE(WaitUntil([&] { return form->isEnabled(); }));
-    // The simulated module answers with the same text, which comes back as a new message.
+    EXPECT_EQ(form->Simulator().Module()->Received(), std::vector<std::string>{"Ala ma kota"});
+    // A module has no answer to a text it does not know; told to, it answers with a free text in UCS2,
+    // which comes back as a new message.
+    form->Simulator().Module()->SetMisbehaviour(sim::Misbehaviour::Ucs2Text);
+    form->Simulator().Module()->SetFreeText("Zażółć gęślą jaźń");
+    tab->SMS->click();
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: Ala ma kota");
+    EXPECT_EQ(prompter.windows[0], "+48000000000: Zażółć gęślą jaźń");
     EXPECT_TRUE(prompter.messages.empty());
 }
 

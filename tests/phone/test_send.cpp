@@ -19,18 +19,18 @@ TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
     EXPECT_EQ(view.Panel(3), " TEST");
     const pdu::SubmitPdu expected = pdu::SMSTextEncoder("", "+48500600700", "TEST");
     ASSERT_TRUE(WaitUntil([&] { return phone->Sent().size() == 1; }));
-    // No line end follows the Ctrl-Z.
-    EXPECT_EQ(Written(), "AT+CMGS=" + std::to_string(expected.length) + "\r\n" + expected.pdu + "\x1A");
     EXPECT_EQ(phone->Sent()[0].text, "TEST");
     EXPECT_EQ(phone->Sent()[0].destination, "+48500600700");
 
     ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; })); // the guard
-    EXPECT_TRUE(view.Shown(texts::kSent));
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(texts::kSent); }));
     EXPECT_FALSE(view.Shown(texts::kSendFailed));
     // The module's answer comes back as a new message.
     ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 1; }));
     EXPECT_EQ(view.windows[0].text, "TEST");
-    EXPECT_EQ(Written(), "AT+CMGR=1\r\n");
+    // In this order, however the bytes fell between reads; no line end follows the Ctrl-Z.
+    EXPECT_EQ(Written(), "AT+CMGS=" + std::to_string(expected.length) + "\r\n" + expected.pdu + "\x1A" +
+                             "AT+CMGR=1\r\n");
 }
 
 TEST_F(PhoneLinkTest, AnEmptyTextIsSentAsAnSmsWithoutText) {
