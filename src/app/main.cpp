@@ -1,9 +1,12 @@
+#include "polish.h"
 #include "texts.h"
 #include "tform1.h"
 
 #include "serial/app_error.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +31,10 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("trx1prog"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(app::texts::kApplicationTitle));
+    QApplication::setWindowIcon(app::windowIcon());
+    // Qt's own dialogs and buttons in Polish too; without the translation installed they stay English.
+    if (!app::installQtPolish())
+        std::fprintf(stderr, "trx1prog: Qt's Polish translation (qtbase_pl.qm) is not installed\n");
     app::TForm1 form;
     form.show();
     return QApplication::exec();

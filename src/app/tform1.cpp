@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "polish.h"
 #include "status_window.h"
 #include "storage.h"
 #include "texts.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     : link_(*this, timing), boxes_(this), prompter_(&boxes_) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(TitleText());
+    setWindowIcon(app::windowIcon());
     // The layout's 8-point font, in the desktop's own family; set first, so that every control is
     // measured in it.
     QFont small = font();

@@ -482,6 +482,21 @@ void PhoneLink::AppException(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const serial::EVaCommError& e) {
         message = QString::fromStdString(e.what());
+        const char* advice = nullptr;
+        switch (e.failure()) {
+        case serial::OpenFailure::None:
+            break;
+        case serial::OpenFailure::NoDevice:
+            advice = texts::kNoDevice;
+            break;
+        case serial::OpenFailure::NoPermission:
+            advice = texts::kNoPermission;
+            break;
+        case serial::OpenFailure::InUse:
+            advice = texts::kInUse;
+            break;
+        }
+        if (advice != nullptr) message += u'\n' + QString::fromUtf8(advice);
     } catch (...) {
         // Other errors show nothing.
     }

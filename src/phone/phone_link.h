@@ -55,6 +55,12 @@ inline constexpr const char* kRing = "Polączenie przychodzące !!!";
 inline constexpr const char* kNoMessages = "Nie ma nowych wiadomości";
 inline constexpr const char* kMessageFrom = "Wiadomość z :";
 inline constexpr const char* kNewSms = "Nowy SMS";
+// The line beneath a failed open's message that tells the operator what to do.
+inline constexpr const char* kNoDevice = "Nie ma takiego urządzenia: sprawdź kabel i nazwę urządzenia.";
+inline constexpr const char* kNoPermission =
+    "Brak uprawnień do portu: dodaj użytkownika do grupy dialout (sudo usermod -aG dialout $USER) i zaloguj "
+    "się ponownie.";
+inline constexpr const char* kInUse = "Port jest zajęty przez inny program: zamknij go i połącz ponownie.";
 } // namespace texts
 
 // The items of ComboBox1; the index is the serial component's baud-rate ordinal.

@@ -1,6 +1,9 @@
 // The main window as every user meets it: only with the keyboard, through a screen reader's view of
 // it, with larger fonts and on a small screen. Real window, offscreen platform.
+#include "app/polish.h"
 #include "app/tform1.h"
+#include "serial/vacomm.h"
+#include "sim/sim_phone.h"
 #include "widgets/keyboard.h"
 #include "widgets/page_control.h"
 
@@ -10,15 +13,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -363,6 +370,107 @@ TEST_F(WindowAccess, CtrlPageDownFromAFieldTakesTheFocusToTheNextTab) {
     EXPECT_EQ(reached, expected);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(form->PageControl1->currentWidget(), find("TabSheet4"));
+}
+
+// ---- screen readers ----
+
+TEST_F(WindowAccess, EveryControlIsNamedForAScreenReaderAndChoicesAreRadioButtons) {
+    form->show();
+    form->SwitchVariant(Variant::VaduD);
+    int checked = 0;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == 0 || w->isHidden() || w->focusProxy() != nullptr) continue;
+        if (w->inherits("QComboBoxListView") || qobject_cast<QComboBox*>(w->parentWidget()) != nullptr)
+            continue; // a list's own parts
+        if (qobject_cast<QTabBar*>(w) != nullptr || w->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr) << w->objectName().toStdString();
+        // A list is announced by its current text; its name comes from the label whose buddy it is.
+        const bool labelled = !a->relations(QAccessible::Label).isEmpty();
+        const QString name = a->text(QAccessible::Name);
+        if (qobject_cast<QComboBox*>(w) != nullptr)
+            EXPECT_TRUE(labelled) << w->objectName().toStdString() << " has no label";
+        else
+            EXPECT_TRUE(labelled || !name.trimmed().isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << " has no name";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    for (const char* name :
+         {"RadioButton4", "RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8", "RadioButton9"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(find(name))->role(), QAccessible::RadioButton)
+            << name;
+    // The minute lists beside the hours are named by their unit.
+    for (const char* name : {"CzasTestKwad", "CzasZas"}) {
+        bool byUnit = false;
+        for (const auto& label :
+             QAccessible::queryAccessibleInterface(find(name))->relations(QAccessible::Label))
+            byUnit = byUnit || label.first->text(QAccessible::Name) == QStringLiteral("min.");
+        EXPECT_TRUE(byUnit) << name;
+    }
+    // Hints stay descriptions.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(find("Box3"))
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Ilość powtórzeń ramki GPRS")));
+}
+
+// ---- Polish, hints, icon ----
+
+TEST_F(WindowAccess, QtsOwnButtonsSpeakPolishOnceTheTranslationIsLoaded) {
+    ASSERT_TRUE(app::installQtPolish()) << "qtbase_pl.qm of Qt's translations (qt6-translations-l10n)";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Anuluj"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(u'&'), QStringLiteral("Zachowaj"));
+    EXPECT_FALSE(app::windowIcon().isNull());
+    EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+TEST_F(WindowAccess, AFailedOpenSaysInPolishWhatToDo) {
+    QLineEdit* port = form->TabSheet1->Port->lineEdit();
+    port->selectAll();
+    QTest::keyClicks(port, "/dev/trx1-no-such-port");
+    form->TabSheet1->ButtonInit->click();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].section(u'\n', 1),
+              QStringLiteral("Nie ma takiego urządzenia: sprawdź kabel i nazwę urządzenia."));
+
+    // A port another program holds.
+    sim::SimPhone phone;
+    serial::TVaComm other;
+    other.SetDeviceName(phone.DevicePath());
+    other.Open();
+    port->selectAll();
+    QTest::keyClicks(port, QString::fromStdString(phone.DevicePath()));
+    form->TabSheet1->ButtonInit->click();
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1],
+              QStringLiteral("Can't open device ") + QString::fromStdString(phone.DevicePath()) +
+                  QStringLiteral("\nPort jest zajęty przez inny program: zamknij go i połącz ponownie."));
+    other.Close();
+}
+
+TEST_F(WindowAccess, LongHintsWrapInsideTheScreen) {
+    showActive();
+    ASSERT_TRUE(widgets::bringToFront(find("MaskEditKlient")));
+    QWidget* field = find("MaskEditKlient");
+    QApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), field->toolTip());
+    QLabel* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = qobject_cast<QLabel*>(w);
+    ASSERT_NE(tip, nullptr);
+    const int longestLine = tip->fontMetrics().horizontalAdvance(QStringLiteral(
+        "Wpisz numer dodatkowego telefonu odbiorczego np. telefonu klienta - na numer ten będą "
+        "wysyłane tylko wybrane kody zdarzeń"));
+    EXPECT_LT(tip->width(), longestLine) << "the longest line is wrapped";
+    EXPECT_LE(tip->width(), tip->fontMetrics().averageCharWidth() * 90);
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(tip->geometry()));
+    EXPECT_GE(tip->height(), tip->heightForWidth(tip->width()));
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -247,8 +247,12 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
         const char* typed;
         const char* message;
     } cases[] = {
-        {"/dev/trx1-no-such-port", "Invalid port number (/dev/trx1-no-such-port)"},
-        {"trx1-no-such-port", "Invalid port number (/dev/trx1-no-such-port)"},
+        {"/dev/trx1-no-such-port",
+         "Invalid port number (/dev/trx1-no-such-port)\nNie ma takiego urządzenia: sprawdź kabel i nazwę "
+         "urządzenia."},
+        {"trx1-no-such-port",
+         "Invalid port number (/dev/trx1-no-such-port)\nNie ma takiego urządzenia: sprawdź kabel i nazwę "
+         "urządzenia."},
     };
     for (const auto& c : cases) {
         view.messages.clear();
@@ -267,8 +271,8 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
     view.choice.port = QString::fromStdString(phone->DevicePath());
     Run([this] { link->ButtonInitClick(); });
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0],
-              "Can't open device " + phone->DevicePath() + "\nThe port is in use by another program.");
+    EXPECT_EQ(view.messages[0], "Can't open device " + phone->DevicePath() +
+                                    "\nPort jest zajęty przez inny program: zamknij go i połącz ponownie.");
     EXPECT_TRUE(view.formEnabled);
 }
 
