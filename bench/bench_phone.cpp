@@ -43,6 +43,11 @@ public:
     void Information(const QString&) override {}
     bool Question(const QString&, const QString&) override { return false; }
     void MessageWindow(const QString&, const QString&, const QString&) override { ++windows; }
+    // The message window is counted, not shown: closed unanswered, it deletes nothing.
+    int Window(QDialog&) override {
+        ++windows;
+        return 0;
+    }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     std::vector<std::string> messages;
     int windows = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test twice: in a plain
-# build and under AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target for a
-# few seconds over its seed corpus.
+# Installs what is missing, builds with warnings as errors, and runs every test three times: in a
+# plain build, under AddressSanitizer and UndefinedBehaviorSanitizer, and under ThreadSanitizer; then
+# runs every fuzz target for a few seconds over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -21,6 +21,14 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRX1_WERROR=ON -DTR
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== ThreadSanitizer build =="
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRX1_WERROR=ON -DTRX1_TSAN=ON -DTRX1_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs"
+# Qt is not built with ThreadSanitizer: tests/tsan.supp names the parts of Qt's own hand-over between
+# threads that it cannot see.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 echo "== fuzz targets over their corpora =="
 scripts/fuzz.sh -j "$jobs" 5

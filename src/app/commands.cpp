@@ -140,8 +140,17 @@ bool Commands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Commands::showCode(std::string_view control) {
-    if (const auto code = module::parameterCode(binding_.read(), control))
-        view_.SetPanel(3, QString::fromStdString(*code));
+    // Every move of the mouse asks again; the configuration is read only when the control or a value
+    // changed since, or something else has been written into the panel meanwhile.
+    if (shownCode_ && shownCode_->control == control && shownCode_->revision == binding_.revision() &&
+        view_.Panel(3) == shownCode_->text)
+        return;
+    shownCode_.reset();
+    const auto code = module::parameterCode(binding_.read(), control);
+    if (!code) return;
+    const QString text = QString::fromStdString(*code);
+    view_.SetPanel(3, text);
+    shownCode_ = ShownCode{std::string(control), binding_.revision(), text};
 }
 
 void Commands::clearCode() {

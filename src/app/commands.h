@@ -12,6 +12,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,14 @@ private:
     Send send_;
     ErrorHandler onError_;
     QString newPinText_;
+    // The code last shown in panel 3 for a control under the mouse, and the values it was made from:
+    // moving over the same control shows it again without reading the whole configuration.
+    struct ShownCode {
+        std::string control;
+        unsigned revision = 0;
+        QString text;
+    };
+    std::optional<ShownCode> shownCode_;
 };
 
 } // namespace app

@@ -21,7 +21,9 @@ public:
     std::string DevicePath() { return DevicePath(module::Variant::Trx1); }
 
     // The phone and its module, started when first asked for, so that a test may set the module's
-    // status, misbehaviour and answer delay before or after connecting, and read its image.
+    // status, misbehaviour and answer delay before or after connecting, and read its image. After the
+    // phone vanished, the next connection brings a new phone and module (keeping the module's image):
+    // ask for them again then.
     sim::SimPhone* Phone();
     sim::SimModule* Module();
 

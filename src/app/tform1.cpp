@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "message_window.h"
 #include "polish.h"
 #include "status_window.h"
 #include "storage.h"
@@ -425,7 +426,14 @@ bool TForm1::AskYesNo(const QString& title, const QString& text) {
 }
 
 void TForm1::ShowMessageWindow(const phone::ReceivedMessage& message) {
-    prompter_->MessageWindow(message.sender, message.time, message.text);
+    TForm3 window(
+        message, [this](const QString& title, const QString& text) { return AskYesNo(title, text); },
+        [this](const QString& index) {
+            // The window closes either way; a failure reaches the application's handler.
+            serial::Guarded([&] { link_.Kasuj_sms(index.toStdString()); });
+        },
+        this);
+    prompter_->Window(window);
 }
 
 void TForm1::ShowStatusWindow(const phone::ReceivedMessage& message) {

@@ -2,8 +2,11 @@
 
 #include "ports.h"
 
+#include "module/commands.h"
+#include "module/routing.h"
 #include "pdu/decoder.h"
 #include "pdu/encoder.h"
+#include "pdu/numbers.h"
 #include "serial/app_error.h"
 
 #include <QCoreApplication>
@@ -369,14 +372,20 @@ void PhoneLink::Odbior(const std::string& line) {
     if (error) ResultCode = "ERROR";
     if (cpin) InfoLine = from(line, 8);
     if (creg) InfoLine = line.size() >= 11 ? line.substr(10, 1) : "";
-    if (cds) PduExpected = true;
+    if (cds) {
+        PduExpected = true;
+        pduStored_ = false;
+    }
     if (cmgl) {
         const std::size_t comma = line.find(',');
         MessageIndex = comma != std::string::npos && comma >= 7 ? line.substr(7, comma - 7) : "";
         listed_.push_back(MessageIndex);
         ReadPending = true;
     }
-    if (cmgr) PduExpected = true;
+    if (cmgr) {
+        PduExpected = true;
+        pduStored_ = true;
+    }
     if (cmti) {
         MessageIndex = from(line, 13);
         VaComm1.WriteText("AT+CMGR=" + MessageIndex + "\r\n");
@@ -404,9 +413,11 @@ void PhoneLink::fetchListed() {
 }
 
 void PhoneLink::Kasuj_sms(const std::string& index) {
-    NaPort("AT+CMGD=" + index + "\r\n");
+    // A message that was never stored has nothing to delete; "AT+CMGD=" alone would be refused.
+    if (!index.empty()) NaPort("AT+CMGD=" + index + "\r\n");
     setPanel(0, "");
-    MessageIndex.clear();
+    // A message that arrived meanwhile stays the one in hand.
+    if (MessageIndex == index) MessageIndex.clear();
 }
 
 void PhoneLink::Button35Click() {
@@ -424,21 +435,95 @@ void PhoneLink::OdbiorPdu(const std::string& line) {
         PhoneLink& link;
         ~Leave() { --link.routing_; }
     } leave{*this};
-    const pdu::DecodedMessage msg = pdu::SMSDecoder(line);
+    // The index this message was read with, taken now: a message arriving while a window or a
+    // question of this one is open overwrites MessageIndex. A report the phone passed on without
+    // storing it ("+CDS:") has no index, so nothing can be deleted in its name.
+    const std::string index = pduStored_ ? MessageIndex : std::string();
+    pdu::DecodedMessage msg;
+    try {
+        msg = pdu::SMSDecoder(line);
+    } catch (const pdu::ConversionError&) {
+        // One damaged message must not cost the connection: the operator is told which one it is
+        // and may delete it, and the messages after it are read as usual.
+        setPanel(0, texts::kNewSms);
+        const QString text = index.empty() ? QString::fromUtf8(texts::kUndecodableUnstored)
+                                           : QString::fromUtf8(texts::kUndecodable).arg(q(index));
+        const QString unknown = QString::fromUtf8(texts::kUnknown);
+        view_.ShowMessageWindow({q(index), unknown, unknown, text});
+        setPanel(0, "");
+        return;
+    }
     SenderNumber = msg.SenderNumber;
     MessageTime = msg.MessageTime;
     setPanel(0, texts::kMessageFrom + SenderNumber);
-    // Routing by the message's contents (status replies, confirmations, configuration replies, the
-    // module's own-number question) joins here; until then every message goes to the message window.
-    setPanel(0, texts::kNewSms);
-    MessageText = msg.text;
-    view_.ShowMessageWindow({q(MessageIndex), q(SenderNumber), q(MessageTime), q(MessageText)});
-    setPanel(0, "");
+
+    const module::RouteChoice choice = module::routeOf(msg.text);
+    // A reply is handed on from its keyword: the readers count positions from there.
+    const std::string reply = msg.text.substr(choice.from);
+    const auto handed = [&](const std::string& text) {
+        return ReceivedMessage{q(index), q(SenderNumber), q(MessageTime), q(text)};
+    };
+    const auto readReply = [&](const char* panel) {
+        setPanel(0, panel + SenderNumber);
+        view_.Odczyt1(handed(reply));
+        setPanel(0, "");
+    };
+    switch (choice.route) {
+    case module::Route::StatusReply:
+        setPanel(0, texts::kStatusReply);
+        MessageText = reply;
+        view_.ShowStatusWindow(handed(MessageText));
+        setPanel(0, "");
+        break;
+    case module::Route::Confirmation:
+        setPanel(0, texts::kConfirmed + SenderNumber);
+        Kasuj_sms(index);
+        setPanel(0, "");
+        break;
+    case module::Route::Parameters:
+        readReply(texts::kParametersFrom);
+        break;
+    case module::Route::Numbers:
+        readReply(texts::kNumbersFrom);
+        break;
+    case module::Route::GprsZizoR:
+    case module::Route::GprsVaduD: {
+        const bool zizo = choice.route == module::Route::GprsZizoR;
+        const module::Variant variant = *module::replyVariant(choice.route);
+        setPanel(0, (zizo ? texts::kZizoRFrom : texts::kVaduDFrom) + SenderNumber);
+        if (view_.CurrentVariant() != variant) {
+            // Declined, the reply stays in the phone and the status bar keeps naming it.
+            if (!view_.AskYesNo(QString::fromUtf8(zizo ? texts::kZizoRTitle : texts::kVaduDTitle),
+                                QString::fromUtf8(zizo ? texts::kZizoRQuestion : texts::kVaduDQuestion)))
+                break;
+            view_.SwitchVariant(variant);
+        }
+        view_.Odczyt1(handed(reply));
+        setPanel(0, "");
+        break;
+    }
+    case module::Route::OwnNumberRequest:
+        setPanel(0, texts::kNewSms);
+        MessageText = texts::kOwnNumberRequest;
+        view_.ShowMessageWindow(handed(MessageText));
+        setPanel(0, "");
+        Wysylaj(module::ownNumberMessage(view_.ObjectNumber().toStdString()));
+        break;
+    case module::Route::Message:
+        setPanel(0, texts::kNewSms);
+        MessageText = msg.text;
+        view_.ShowMessageWindow(handed(MessageText));
+        setPanel(0, "");
+        break;
+    }
 }
 
 // ---- sending ----
 
 void PhoneLink::Wysylaj(const std::string& text) {
+    // The guard judges this send alone: a result left from an earlier command would pass a phone
+    // that never answers as a send that went well (or one that failed).
+    ResultCode.clear();
     const std::string number = view_.ObjectNumber().toStdString();
     const pdu::SubmitPdu submit = pdu::SMSTextEncoder(ServiceCentre, number, text, view_.DeliveryReport());
     if (VaComm1.IsOpen()) {
@@ -470,7 +555,8 @@ void PhoneLink::Wysylaj(const std::string& text) {
 
 void PhoneLink::Timer1Timer() {
     view_.SetFormEnabled(true);
-    if (ResultCode == "ERROR") setPanel(0, texts::kSendFailed);
+    // Wysylaj cleared the result: "ERROR" is a refusal, nothing at all a phone that never answered.
+    if (ResultCode == "ERROR" || ResultCode.empty()) setPanel(0, texts::kSendFailed);
     Timer1.stop();
 }
 

@@ -55,6 +55,28 @@ inline constexpr const char* kRing = "Polączenie przychodzące !!!";
 inline constexpr const char* kNoMessages = "Nie ma nowych wiadomości";
 inline constexpr const char* kMessageFrom = "Wiadomość z :";
 inline constexpr const char* kNewSms = "Nowy SMS";
+inline constexpr const char* kStatusReply = "Status obiektu";
+inline constexpr const char* kConfirmed = "Potwierdzono zmianę parametru z: ";
+inline constexpr const char* kParametersFrom = "Ustawienia parametrów z obiektu: ";
+inline constexpr const char* kNumbersFrom = "Ustawienia numerów z obiektu: ";
+inline constexpr const char* kZizoRFrom = "Ustawienia ZIZO-R z obiektu: ";
+inline constexpr const char* kVaduDFrom = "Ustawienia VADU-D z obiektu: ";
+inline constexpr const char* kZizoRTitle = "Ustawienia ZIZO-R:";
+inline constexpr const char* kVaduDTitle = "Ustawienia VADU-D:";
+inline constexpr const char* kZizoRQuestion =
+    "Uwaga !!! Dane z urządzenia typu ZIZO-R !!! \r\n\n              Przestawić program?";
+inline constexpr const char* kVaduDQuestion =
+    "Uwaga !!! Dane z urządzenia typu VADU-D !!! \r\n\n              Przestawić program?";
+inline constexpr const char* kOwnNumberRequest = "Obiekt przysłał zapytanie o numer własny (GPRS)";
+// A stored message the decoder cannot read; %1 is its storage index.
+inline constexpr const char* kUndecodable =
+    "Nie można odczytać wiadomości nr %1 zapisanej w telefonie: jej treść (PDU) jest uszkodzona "
+    "lub ma nieznany format.";
+inline constexpr const char* kUndecodableUnstored =
+    "Nie można odczytać raportu doręczenia przysłanego przez telefon: jego treść (PDU) jest uszkodzona "
+    "lub ma nieznany format.";
+// Sender and time of a message that could not be decoded.
+inline constexpr const char* kUnknown = "?";
 // The line beneath a failed open's message that tells the operator what to do.
 inline constexpr const char* kNoDevice = "Nie ma takiego urządzenia: sprawdź kabel i nazwę urządzenia.";
 inline constexpr const char* kNoPermission =
@@ -154,6 +176,9 @@ private:
     std::string listedReading_; // index whose AT+CMGR awaits its final result
     bool listedStarted_ = false;
     int routing_ = 0; // depth of OdbiorPdu calls in progress
+    // Whether the PDU line to come belongs to a stored message ("+CMGR:") or to a report the phone
+    // passed on without storing it ("+CDS:").
+    bool pduStored_ = true;
 };
 
 } // namespace phone

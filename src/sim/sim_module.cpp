@@ -52,7 +52,8 @@ std::string_view unquoted(std::string_view text) {
 // "A,?,x,y" -> 'A' and "x,y"; nothing when the text is not "<char>,<password>,<argument>".
 bool splitCommand(std::string_view text, char& command, std::string& argument) {
     text = unquoted(text);
-    if (text.size() < 3 || text[1] != ',') return false;
+    // Fields that no command sets carry 0 as their command character in the image's tables.
+    if (text.size() < 3 || text[1] != ',' || text[0] == '\0') return false;
     const std::size_t comma = text.find(',', 2);
     if (comma == std::string_view::npos) return false;
     command = text[0];

@@ -96,7 +96,8 @@ public:
     // Sends the empty SMS that asks for its own number (GPRS variants only; false for a TRX1 or
     // when no phone is attached).
     bool AskOwnNumber();
-    // Sends an SMS of its own accord.
+    // Sends an SMS of its own accord, after the answer delay unless `answer` names its own delay;
+    // false when no phone is attached.
     bool Send(const Answer& answer);
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -106,6 +107,15 @@ Binding::Binding(QWidget* root) : QObject(root) {
         QWidget* w = root->findChild<QWidget*>(qName(p.name));
         if (w == nullptr) throw std::logic_error("the window has no control '" + std::string(p.name) + "'");
         controls_.push_back(w);
+        const auto changed = [this] { ++revision_; };
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            connect(box, &QComboBox::currentIndexChanged, this, changed);
+            connect(box, &QComboBox::editTextChanged, this, changed);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textChanged, this, changed);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            connect(button, &QAbstractButton::toggled, this, changed);
+        }
     }
 }
 
@@ -147,11 +157,6 @@ module::ModuleConfig Binding::read() const {
 }
 
 void Binding::write(const module::ModuleConfig& config) {
-    struct Writing {
-        int& depth;
-        explicit Writing(int& d) : depth(++d) {}
-        ~Writing() { --depth; }
-    } guard(writing_);
     const auto& params = module::parameters();
     for (std::size_t i = 0; i < params.size(); ++i)
         writeValue(*controls_[i], params[i], config.value(params[i].name));

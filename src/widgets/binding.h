@@ -33,12 +33,13 @@ public:
     // Writes every parameter, in the order of the model.
     void write(const module::ModuleConfig& config);
 
-    // True while write() runs: a change seen then was made by the program, not by the operator.
-    bool writing() const { return writing_ > 0; }
+    // Counts the changes of any control's value, by the operator or by the program, so that what was
+    // derived from read() can be kept until the next one.
+    unsigned revision() const { return revision_; }
 
 private:
     std::vector<QWidget*> controls_; // in the order of module::parameters()
-    int writing_ = 0;
+    unsigned revision_ = 0;
 };
 
 } // namespace widgets

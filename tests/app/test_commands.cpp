@@ -104,6 +104,27 @@ TEST_F(CommandsTest, PointingAtAPanelShowsItsListAndAGroupClearsIt) {
     EXPECT_EQ(panel3(), QString());
 }
 
+TEST_F(CommandsTest, MovingOverTheSameControlShowsItsCodeAsTheValuesNowStand) {
+    const QString all = QStringLiteral("\"C,?,1,1,1,1,1,1,1,1,1,1,1\"");
+    const QString noInput1 = QStringLiteral("\"C,?,1,1,1,1,1,1,1,1,1,0,1\"");
+    pointAt("Panel3");
+    ASSERT_EQ(panel3(), all);
+    // The operator changes a value while the pointer stays over the panel.
+    find<QCheckBox>("b3")->click();
+    pointAt("Panel3");
+    EXPECT_EQ(panel3(), noInput1);
+    // A loaded configuration changes it back.
+    ModuleConfig c = configurator->read();
+    c.setChecked("b3", true);
+    configurator->write(c);
+    pointAt("Panel3");
+    EXPECT_EQ(panel3(), all);
+    // Something else was shown in the panel meanwhile.
+    view.SetPanel(3, QStringLiteral(" STATUS"));
+    pointAt("Panel3");
+    EXPECT_EQ(panel3(), all);
+}
+
 TEST_F(CommandsTest, PickingAnEntryShowsItsCommand) {
     const struct {
         const char* list;

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -95,6 +96,11 @@ public:
     }
     void MessageWindow(const QString&, const QString&, const QString& text) override {
         windows.push_back(text);
+    }
+    // The program's own windows are closed at once, as with Escape.
+    int Window(QDialog& window) override {
+        windows.push_back(window.windowTitle());
+        return QDialog::Rejected;
     }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
 
@@ -489,10 +495,19 @@ TEST_F(ReplyReaderTest, AMessageArrivingDuringThePauseIsNeitherLoadedNorDeleted)
         enabledAfterSecond = form->isEnabled();
     });
     // The first reply is loaded and deleted; the second, should it reach the reader, is declined and kept.
+    // The second reply reaches the reader nested inside the first: its loading question and then its
+    // deletion question, the last it asks, are declined; the first's questions are answered Yes.
     bool inSecond = false;
     prompter.decide = [&](const QString& title) {
-        if (title == QStringLiteral("Ustawienia numerów:")) inSecond = true;
-        return !inSecond;
+        if (title == QStringLiteral("Ustawienia numerów:")) {
+            inSecond = true;
+            return false;
+        }
+        if (inSecond) {
+            inSecond = false;
+            return false;
+        }
+        return true;
     };
     form->Odczyt1(first);
 

@@ -454,6 +454,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         form = std::make_unique<app::TForm1>(FastTiming());
         form->SetPrompter(&prompter);
+        sim::PhoneOptions options; // every message carries the same network time
+        options.timeStamp = "240315101500";
+        form->Simulator().SetPhoneOptions(options);
         form->show();
         auto* port = form->TabSheet1->Port;
         port->setCurrentIndex(port->count() - 1);
@@ -537,16 +540,18 @@ TEST_F(MainWindowStatusTest, ALaterReplyOpensItsOwnWindowAndEachDeletesItsOwn) {
     QDialog* outer = nullptr;
     prompter.onWindow = [&](QDialog& window) {
         shown.push_back(valueOf(&window, u("Wejście 1:")));
+        auto* status = qobject_cast<app::TForm2*>(&window);
+        ASSERT_NE(status, nullptr);
         if (outer) {
             EXPECT_NE(&window, outer);
             shown.push_back(valueOf(outer, u("Wejście 1:")));
-            static_cast<app::TForm2&>(window).Button2Click();
+            status->Button2Click();
             return;
         }
         outer = &window;
         form->ShowStatusWindow(second);
         shown.push_back(valueOf(outer, u("Indeks w pamięci SIM:")));
-        static_cast<app::TForm2&>(window).Button2Click();
+        status->Button2Click();
     };
     form->ShowStatusWindow(first);
     EXPECT_EQ(shown, (std::vector<QString>{u("ROZWARTE"), u("ZWARTE"), u("ROZWARTE"), first.index}));

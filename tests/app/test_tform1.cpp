@@ -1,3 +1,4 @@
+#include "app/message_window.h"
 #include "app/tform1.h"
 #include "widgets/maskedit.h"
 
@@ -46,6 +47,13 @@ public:
     bool Question(const QString&, const QString&) override { return false; }
     void MessageWindow(const QString& sender, const QString&, const QString& text) override {
         windows.push_back(sender.toStdString() + ": " + text.toStdString());
+    }
+    // The message window, closed unanswered: its caption and text.
+    int Window(QDialog& window) override {
+        const auto* form3 = qobject_cast<app::TForm3*>(&window);
+        windows.push_back(window.windowTitle().toStdString() + ": " +
+                          (form3 ? form3->MessageText().toStdString() : std::string()));
+        return 0;
     }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     std::vector<std::string> messages;
@@ -170,7 +178,10 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     form->Simulator().Module()->SetFreeText("Zażółć gęślą jaźń");
     tab->SMS->click();
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: Zażółć gęślą jaźń");
+    // The caption names the sender and the machine's time the simulated phone stamped it with.
+    const std::string& shown = prompter.windows[0];
+    EXPECT_EQ(shown.rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - std::string(": Zażółć gęślą jaźń").size()), ": Zażółć gęślą jaźń");
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -273,7 +284,8 @@ TEST_F(TForm1Test, PhoneSimFromTheCommandLineServesTheWindowThroughATypedPath) {
     tab->SMS->click();
     // The phone stored the module's answer and announced it; the window read it back.
     ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0], "+48000000000: TEST");
+    EXPECT_EQ(prompter.windows[0].substr(prompter.windows[0].size() - 6), ": TEST");
+    EXPECT_EQ(prompter.windows[0].rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u);
     form.reset();
     EXPECT_EQ(phonesim.Stop(), 0);
 }

@@ -118,6 +118,7 @@ TEST(Decoder, MalformedInputRaisesTheConversionError) {
         EXPECT_THROW(SMSDecoder(pdu), ConversionError) << pdu;
     try {
         SMSDecoder("0004");
+        ADD_FAILURE() << "no error for 0004";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'' is not a valid integer value");
     }

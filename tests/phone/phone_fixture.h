@@ -39,15 +39,19 @@ public:
     bool DeliveryReport() const override { return report; }
     void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
     void ShowInformation(const QString& text) override { informations.push_back(text.toStdString()); }
-    bool AskYesNo(const QString&, const QString&) override {
+    bool AskYesNo(const QString& title, const QString& text) override {
+        questions.push_back({title.toStdString(), text.toStdString()});
         if (answers.empty()) return false;
         const bool a = answers.front();
         answers.pop_front();
         return a;
     }
-    void ShowMessageWindow(const phone::ReceivedMessage& message) override {
-        windows.push_back(
-            {message.sender.toStdString(), message.time.toStdString(), message.text.toStdString()});
+    void ShowMessageWindow(const phone::ReceivedMessage& message) override { show("message", message); }
+    void ShowStatusWindow(const phone::ReceivedMessage& message) override { show("status", message); }
+    void Odczyt1(const phone::ReceivedMessage& message) override { show("reply", message); }
+    void show(const char* kind, const phone::ReceivedMessage& message) {
+        windows.push_back({message.sender.toStdString(), message.time.toStdString(),
+                           message.text.toStdString(), kind, message.index.toStdString()});
         // The window is modal: whatever the test does here happens while it is open.
         if (whileWindowOpen) {
             auto action = std::move(whileWindowOpen);
@@ -56,8 +60,6 @@ public:
         }
     }
 
-    void ShowStatusWindow(const phone::ReceivedMessage& message) override { ShowMessageWindow(message); }
-    void Odczyt1(const phone::ReceivedMessage& message) override { ShowMessageWindow(message); }
     module::Variant CurrentVariant() const override { return variant; }
     void SwitchVariant(module::Variant v) override { variant = v; }
 
@@ -72,6 +74,12 @@ public:
     struct Window {
         std::string sender;
         std::string time;
+        std::string text;
+        std::string kind;  // "message", "status" or "reply": which window it went to
+        std::string index; // the storage index the window may delete
+    };
+    struct Question {
+        std::string title;
         std::string text;
     };
 
@@ -92,6 +100,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> informations;
     std::deque<bool> answers;
+    std::vector<Question> questions;
     std::vector<Window> windows;
     std::function<void()> whileWindowOpen;
     module::Variant variant = module::Variant::Trx1;
@@ -105,6 +114,14 @@ inline phone::Timing FastTiming(int answerTimeoutMs = 2000) {
     t.sliceMs = 1;
     t.probeFailPauseMs = 1;
     t.promptTimeoutMs = 5000;
+    return t;
+}
+
+// A send guard that fires only when the test lets it (FireGuard), once what the guard is to find
+// has been dispatched, however busy the machine is.
+inline phone::Timing HeldGuard() {
+    phone::Timing t = FastTiming();
+    t.sendGuardMs = 600000;
     return t;
 }
 
@@ -145,6 +162,19 @@ protected:
         const std::string fresh = all.substr(std::min(received_, all.size()));
         received_ = all.size();
         return fresh;
+    }
+
+    // Lets a held send guard fire: its timer restarts with no interval.
+    void FireGuard() {
+        ASSERT_TRUE(link->Timer1.isActive());
+        link->Timer1.setInterval(0);
+    }
+
+    // Everything the phone has received, once `expected`'s length has arrived: an action returns
+    // as soon as it has written its last bytes, which the phone's thread may not have read yet.
+    std::string ReceivedAsLongAs(const std::string& expected) {
+        phone->WaitForReceived([&](const std::string& all) { return all.size() >= expected.size(); }, 10000);
+        return phone->Received();
     }
 
     bool WaitForWritten(const std::string& text) {

@@ -185,26 +185,26 @@ TEST_F(PhoneLinkTest, StatusReportLineIsFollowedByItsPdu) {
     EXPECT_EQ(view.windows[0].sender, "+48500600700");
 }
 
-TEST_F(PhoneLinkTest, AnUndecodablePduEndsTheDispatchAndLeavesNothingToGlueTo) {
+TEST_F(PhoneLinkTest, AnUndecodablePduIsReportedAndLeavesNothingToGlueTo) {
     Connect();
-    // The damaged PDU and, in the same read, further lines: the error ends the dispatch, the
-    // application's handler closes the port silently, and no state survives to catch later lines.
+    // The damaged PDU and, in the same read, further lines: the message is reported with its index,
+    // the connection stays, and no state survives to catch later lines.
     phone->StorePdu("0004ZZ");
-    ASSERT_TRUE(WaitUntil([&] { return !link->VaComm1.IsOpen(); }));
+    ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 1 && link->ResultCode == "OK"; }));
+    EXPECT_EQ(view.windows[0].index, "1");
+    EXPECT_NE(view.windows[0].text.find("nr 1 "), std::string::npos);
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_TRUE(view.windows.empty());
     EXPECT_FALSE(link->PduExpected);
     EXPECT_EQ(link->RxLine, "");
-    EXPECT_TRUE(view.formEnabled);
-    EXPECT_EQ(view.Panel(1).toStdString(), texts::kPortClosed);
+    EXPECT_TRUE(link->VaComm1.IsOpen());
+    EXPECT_EQ(view.Panel(1).toStdString(), texts::kPortOpen);
+    EXPECT_EQ(view.Panel(0), "");
 
-    // Connected again, the next message is read on its own.
-    Run([this] { link->Kasuj_sms("1"); }); // closed: nothing is written
-    Connect();
+    // The next message is read on its own.
     Run([this] { link->Kasuj_sms("1"); });
     const int good = phone->StoreMessage("+48111222333", "dobra");
-    ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 1; }));
-    EXPECT_EQ(view.windows[0].text, "dobra");
+    ASSERT_TRUE(WaitUntil([&] { return view.windows.size() == 2; }));
+    EXPECT_EQ(view.windows[1].text, "dobra");
     EXPECT_EQ(link->MessageIndex, std::to_string(good));
 }
 

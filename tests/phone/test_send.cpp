@@ -5,11 +5,19 @@
 namespace {
 
 using testing_support::FastTiming;
+using testing_support::HeldGuard;
 using testing_support::PhoneLinkTest;
 using testing_support::WaitUntil;
 namespace texts = phone::texts;
 
 TEST_F(PhoneLinkTest, WysylajWritesTheCommandThePduAndOneCtrlZ) {
+    // The product's guard: a phone that has not answered when it fires is reported as failed, and
+    // this phone answers at once, however busy the machine.
+    Start({}, {}, [] {
+        phone::Timing t = FastTiming();
+        t.sendGuardMs = 3000;
+        return t;
+    }());
     Connect();
     view.objectNumber = "+48500600700";
     Run([this] { link->Wysylaj("TEST"); });
@@ -54,9 +62,12 @@ TEST_F(PhoneLinkTest, TheGuardReportsAMessageThePhoneRefused) {
     for (const int code : {321, 322, 512}) {
         sim::Faults faults;
         faults.sendError = code;
-        Start({}, faults);
+        Start({}, faults, HeldGuard());
         Connect();
         Run([this] { link->Wysylaj("TEST"); });
+        ASSERT_TRUE(WaitUntil([&] { return link->ResultCode == "ERROR"; }));
+        EXPECT_FALSE(view.formEnabled);
+        FireGuard();
         ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; }));
         EXPECT_EQ(view.Panel(0).toStdString(), texts::kSendFailed) << code;
         EXPECT_EQ(link->ResultCode, "ERROR");
@@ -77,10 +88,12 @@ TEST_F(PhoneLinkTest, ASlowPromptIsAwaitedBeforeThePdu) {
 TEST_F(PhoneLinkTest, APhoneThatRefusesTheCommandGetsNoPdu) {
     sim::Faults faults;
     faults.errorCommands = {"AT+CMGS"};
-    Start({}, faults);
+    Start({}, faults, HeldGuard());
     Connect();
     Run([this] { link->Wysylaj("TEST"); });
     EXPECT_EQ(Written().substr(0, 8), "AT+CMGS=");
+    ASSERT_TRUE(WaitUntil([&] { return link->ResultCode == "ERROR"; }));
+    FireGuard();
     ASSERT_TRUE(WaitUntil([&] { return view.formEnabled; }));
     EXPECT_EQ(view.Panel(0).toStdString(), texts::kSendFailed);
     EXPECT_EQ(phone->Received().find('\x1A'), std::string::npos);

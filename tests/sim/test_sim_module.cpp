@@ -315,6 +315,12 @@ TEST(SimModule, RefusesMalformedParameterCommandsWithoutAnswerOrChange) {
             EXPECT_TRUE(Ask(m, c).empty()) << c;
             EXPECT_EQ(m.GetImage(), before) << c;
         }
+        // A NUL where the command character stands names none of the fields without a command.
+        for (const std::string& c :
+             {std::string("\"\0,?,05\"", 8), std::string("\"\0,?,+48601602603\"", 18)}) {
+            EXPECT_TRUE(Ask(m, c).empty());
+            EXPECT_EQ(m.GetImage(), before);
+        }
         EXPECT_EQ(m.SimPin(), "");
     }
 }

@@ -20,8 +20,9 @@ namespace {
 class ToolModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/trx1tool-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        // In the system's folder for temporary files ($TMPDIR), each test in a folder of its own.
+        std::string pattern = (std::filesystem::temp_directory_path() / "trx1tool-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
