@@ -7,6 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-translations-l10n
   libgammu-dev
   librsvg2-bin man-db desktop-file-utils appstream lintian
   xvfb xauth

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "polish.h"
 #include "texts.h"
 #include "tform1.h"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("trx1prog"));
     QApplication::setApplicationVersion(QString::fromLatin1(trx1::kVersion));
     QApplication::setApplicationDisplayName(QString::fromUtf8(app::texts::kApplicationTitle));
+    QApplication::setWindowIcon(app::windowIcon());
+    // Qt's own dialogs and buttons in Polish too; without the translation installed they stay English.
+    if (!app::installQtPolish())
+        std::fprintf(stderr, "trx1prog: Qt's Polish translation (qtbase_pl.qm) is not installed\n");
     app::TForm1 form;
     application.setErrorHandler(form.ErrorHandler());
     form.show();

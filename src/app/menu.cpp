@@ -1,6 +1,7 @@
 #include "menu.h"
 
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace app {
@@ -19,11 +20,13 @@ QAction* entry(QWidget* menu, const char* name, const QString& caption) {
 void buildMainMenu(QMenuBar* bar) {
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* file = bar->addMenu(QStringLiteral("Plik"));
-    entry(file, "Za1", QStringLiteral("Zaladuj ustawienia"));
-    entry(file, "Zapiszustawienia1", QStringLiteral("Zapisz ustawienia"));
+    // The underlined letters P, W and O are the menu's: the window's field labels leave them free.
+    QMenu* file = bar->addMenu(QStringLiteral("&Plik"));
+    file->setObjectName(QStringLiteral("Plik1"));
+    entry(file, "Za1", QStringLiteral("&Zaladuj ustawienia"))->setShortcut(QKeySequence::Open);
+    entry(file, "Zapiszustawienia1", QStringLiteral("Zapi&sz ustawienia"))->setShortcut(QKeySequence::Save);
 
-    QMenu* variants = bar->addMenu(QStringLiteral("Wybór urządzenia"));
+    QMenu* variants = bar->addMenu(QStringLiteral("&Wybór urządzenia"));
     variants->setObjectName(QStringLiteral("Wy1"));
     auto* group = new QActionGroup(variants);
     group->setExclusive(true);
@@ -31,8 +34,8 @@ void buildMainMenu(QMenuBar* bar) {
         const char* name;
         const char* caption;
     };
-    for (const Variant& v : {Variant{"TRX1", "GSM"}, Variant{"GPRSN1", "ZIZO-R"},
-                             Variant{"GSMGPRS1", "VADU-D"}, Variant{"GPRSR1", "VOZA-R"}}) {
+    for (const Variant& v : {Variant{"TRX1", "&GSM"}, Variant{"GPRSN1", "&ZIZO-R"},
+                             Variant{"GSMGPRS1", "&VADU-D"}, Variant{"GPRSR1", "V&OZA-R"}}) {
         QAction* action = entry(variants, v.name, QString::fromUtf8(v.caption));
         action->setCheckable(true);
         group->addAction(action);
@@ -40,7 +43,7 @@ void buildMainMenu(QMenuBar* bar) {
     variants->findChild<QAction*>(QStringLiteral("TRX1"))->setChecked(true);
     variants->findChild<QAction*>(QStringLiteral("GPRSR1"))->setEnabled(false);
 
-    entry(bar, "Oprogramie1", QStringLiteral("O programie"));
+    entry(bar, "Oprogramie1", QStringLiteral("&O programie"));
 }
 
 } // namespace app

@@ -13,10 +13,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace app {
 
@@ -120,7 +126,31 @@ bool HintPause::eventFilter(QObject* watched, QEvent* event) {
     if (widget == nullptr || widget->toolTip().isEmpty()) return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kMilliseconds);
+    wrapShownHint(help->globalPos());
     return true;
+}
+
+void HintPause::wrapShownHint(const QPoint& at) {
+    // Qt wraps only rich-text hints; a long plain one would run far past the window's edge. The hint's
+    // own line breaks stay, and a line longer than about 80 characters wraps at a space.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<QLabel*>(w);
+        if (tip == nullptr || !w->inherits("QTipLabel") || !w->isVisible()) continue;
+        const int limit = tip->fontMetrics().averageCharWidth() * kCharactersPerLine;
+        if (tip->sizeHint().width() <= limit) continue;
+        tip->setWordWrap(true);
+        const QMargins margins = tip->contentsMargins();
+        const int width = limit + margins.left() + margins.right();
+        tip->resize(width, tip->heightForWidth(width));
+        // Inside the screen, beside the pointer as Qt puts it.
+        if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+            const QRect area = screen->availableGeometry();
+            QPoint pos = tip->pos();
+            pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - tip->width())));
+            pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - tip->height())));
+            tip->move(pos);
+        }
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "files/settings.h"
 
 #include <QObject>
+#include <QPoint>
 #include <optional>
 
 class QWidget;
@@ -39,9 +40,14 @@ class HintPause : public QObject {
 public:
     using QObject::QObject;
     static constexpr int kMilliseconds = 20000;
+    // A hint's lines are wrapped at about this many characters.
+    static constexpr int kCharactersPerLine = 80;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void wrapShownHint(const QPoint& at);
 };
 
 // Start-up from the status texts on: panels 0 and 1, the hints, CIDpot, the variant of the menu with

@@ -1,6 +1,7 @@
 #include "tab_polaczenie.h"
 
 #include "phone/phone_link.h"
+#include "widgets/pages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,7 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     auto* actions = new QHBoxLayout;
     actions->addWidget(ButtonInit);
     actions->addWidget(Button35);
+    actions->addStretch();
     g1->addLayout(actions, 3, 0, 1, 3);
 
     // ---- relay outputs ----
@@ -158,14 +160,14 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     g20->addWidget(SMS, 0, 1);
     g20->addWidget(Raport, 1, 0, 1, 2);
 
-    // The lower left stays free: the object-number group lies over it on every tab.
+    // The object group comes into the slot in the lower left.
     auto* grid = new QGridLayout(this);
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
-    grid->addWidget(GroupBox10, 1, 0);
-    grid->addWidget(GroupBox19, 1, 1, 2, 1);
-    grid->addWidget(GroupBox20, 3, 1);
+    grid->addWidget(GroupBox10, 1, 0, Qt::AlignTop);
+    grid->addWidget(GroupBox19, 1, 1, 2, 1, Qt::AlignTop);
+    grid->addWidget(widgets::makeObjectSlot(this, TRESC), 3, 0, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(GroupBox20, 3, 1, Qt::AlignBottom);
     grid->setRowStretch(2, 1);
-    grid->setRowStretch(4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 }

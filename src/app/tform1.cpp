@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include "message_window.h"
+#include "polish.h"
 
 #include "files/disk.h"
 #include "status_window.h"
@@ -8,9 +9,13 @@
 
 #include "app_exception.h"
 #include "menu.h"
+#include "widgets/keyboard.h"
 #include "widgets/maskedit.h"
 #include "widgets/page_control.h"
 #include "widgets/pages.h"
+#include "widgets/status_panel.h"
+
+#include "module/commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,9 +29,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -39,9 +48,22 @@ QString t(const char* utf8) {
 // The client area of the layout; the window grows where the fonts of a Linux desktop need more room.
 constexpr QSize kClientSize(592, 523);
 
-// Panel widths of the status bar, as least widths: the panels grow with their texts and panel 0
-// takes what the others leave, so that nothing is cut off with the wider fonts of Linux desktops.
+// Panel widths of the status bar, as least widths: panels 1 to 3 are as wide as their longest usual
+// text in the window's font and keep that width; panel 0 (300 wide in a window of the layout's size)
+// takes what they leave.
 constexpr int kPanelWidths[4] = {300, 85, 55, 50};
+
+// A scroll area as large as what it holds, so that the window asks for the room its pages need.
+class ClientArea : public QScrollArea {
+public:
+    ClientArea() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override { return {}; }
+};
 
 } // namespace
 
@@ -60,16 +82,21 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
       prompter_(&boxes_) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(TitleText());
+    setWindowIcon(app::windowIcon());
     // The layout's 8-point font, in the desktop's own family; set first, so that every control is
     // measured in it.
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
 
+    // The client area scrolls where the screen is too small for it; menu and status bar stay in reach.
+    auto* client = new ClientArea;
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
     // Built from the window down, every control made in its final place: a finished part moved into
     // the window would send each of its controls a font change (and measure them all again).
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    auto* central = new QWidget;
+    client->setWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(central);
@@ -78,8 +105,8 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     TabSheet1 = new TabPolaczenie(widgets::pageHolder(PageControl1));
     widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
 
-    // Over the lower left of the page control, visible on every tab.
-    GroupBox2 = new widgets::ObjectGroup(central);
+    // In the lower left of every tab: it moves into the slot of the page being shown.
+    GroupBox2 = new widgets::ObjectGroup;
     MaskEdit2 = GroupBox2->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2"));
     widgets::addConfigurationPages(PageControl1);
     buildMainMenu(menuBar());
@@ -92,22 +119,28 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
         QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
                        "inset gray; padding: 0 2px; }"));
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(StatusBar1);
+        panels_[i] = new widgets::StatusPanel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panels_[i]->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        panels_[i]->setMinimumWidth(kPanelWidths[i]);
-        if (i == 0)
+        if (i == 0) {
+            // The rest of the bar, however little a small screen leaves.
+            panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panels_[i], 1);
-        else
+        } else {
             StatusBar1->addPermanentWidget(panels_[i]);
+        }
     }
+    fitPanels();
     setStatusBar(StatusBar1);
+    // Every tab keeps the object group's room in its slot, so that no page changes its layout when the
+    // group moves in.
+    for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
+        slot->setFixedSize(GroupBox2->sizeHint());
+    placeObjectGroup();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { placeObjectGroup(); });
     // A fixed single border with a minimise box and no maximise box, in the middle of the desktop.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The tabs' slots keep the object group's place free on every tab.
-    for (QWidget* slot : PageControl1->findChildren<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)))
-        slot->setFixedSize(GroupBox2->sizeHint());
 
     TabPolaczenie* tab = TabSheet1;
     on(tab->Port, &QComboBox::activated, [this] {
@@ -123,6 +156,11 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     on(tab->ButtonInit, &QPushButton::clicked, [this] { link_.ButtonInitClick(); });
     on(tab->Button35, &QPushButton::clicked, [this] { link_.Button35Click(); });
     on(tab->SMS, &QPushButton::clicked, [this] { SMSClick(); });
+    // Enter in the port field connects, as the window's default button would.
+    on(tab->Port->lineEdit(), &QLineEdit::returnPressed, [tab] {
+        if (tab->ButtonInit->isEnabled()) tab->ButtonInit->click();
+    });
+    setUpKeyboard();
 
     link_.StartSimulator = [this] { return simulator_.DevicePath(configurator_->variant()); };
     const auto send = [this](const std::string& text) { link_.Wysylaj(Outgoing(text)); };
@@ -135,18 +173,11 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     FormCreate(sysClassTty);
     // Measured once start-up has shown the stored variant's fields and pages: measured before, the
     // whole window would be laid out twice.
-    fitToContents();
-    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    fitToScreen();
     // Another variant may show fields that need more room.
     for (const char* name : {"TRX1", "GPRSN1", "GSMGPRS1"})
         if (QAction* entry = findChild<QAction*>(QString::fromLatin1(name)))
-            connect(entry, &QAction::triggered, this, [this] { fitToContents(); });
-}
-
-void TForm1::fitToContents() {
-    const QSize size = sizeHint().expandedTo(kClientSize);
-    if (minimumSize() == maximumSize() && size.boundedTo(this->size()) == size) return;
-    setFixedSize(size.expandedTo(minimumSize()));
+            connect(entry, &QAction::triggered, this, [this] { fitToScreen(); });
 }
 
 TForm1::~TForm1() = default;
@@ -206,23 +237,115 @@ void TForm1::SetPrompter(Prompter* prompter) {
     prompter_ = prompter ? prompter : &boxes_;
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    placeObjectGroup();
+void TForm1::setUpKeyboard() {
+    // Underlined letters for the labelled fields: P, W and O belong to the menu, the object number's
+    // letter to every tab; each tab then picks its own.
+    QString taken = QStringLiteral("pwo");
+    widgets::assignMnemonics(GroupBox2, taken);
+    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet10", "TabSheet6", "TabSheet4"})
+        if (auto* page = findChild<QWidget*>(QString::fromLatin1(name))) {
+            QString own = taken;
+            widgets::assignMnemonics(page, own);
+        }
+
+    // Ctrl+PgDown and Ctrl+PgUp go round the tabs that are shown, wherever the focus is.
+    const auto step = [this](int by) {
+        const int count = PageControl1->count();
+        if (count == 0) return;
+        const bool focusOnPage = PageControl1->currentWidget()->isAncestorOf(QApplication::focusWidget());
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + by + count) % count);
+        if (focusOnPage) focusFirstControl(PageControl1->currentWidget());
+    };
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(next, &QShortcut::activated, this, [step] { step(1); });
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+    // Ctrl+Q closes the window, which saves as closing always does.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    // The operator starts with the port.
+    TabSheet1->Port->setFocus();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // The page control has its place only now that the window's layout has run.
-    placeObjectGroup();
+namespace {
+
+bool takesFocus(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+           w->focusProxy() == nullptr;
+}
+
+} // namespace
+
+void TForm1::focusFirstControl(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && takesFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+void TForm1::fitToScreen() {
+    const QScreen* desktop = screen();
+    if (desktop == nullptr) return;
+    const QRect available = desktop->availableGeometry();
+    // The frame the window system draws around the window: known once the window is shown, until then
+    // a title bar's and a border's usual room.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int border = 4;
+        frame = QMargins(border, 2 * fontMetrics().height() + border, border, border);
+    }
+    QSize wanted = sizeHint().expandedTo(kClientSize);
+    const QSize room = available.size().shrunkBy(frame);
+    setFixedSize(wanted.boundedTo(room));
+    // In the middle of the screen, never with the title bar above or the status bar below its edges.
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveLeft(std::clamp(outer.left(), available.left(),
+                              std::max(available.left(), available.right() - outer.width() + 1)));
+    outer.moveTop(std::clamp(outer.top(), available.top(),
+                             std::max(available.top(), available.bottom() - outer.height() + 1)));
+    move(outer.topLeft());
 }
 
 void TForm1::placeObjectGroup() {
-    // The same place on every tab; the configuration tabs keep a slot of its size free there.
-    const QSize size = GroupBox2->sizeHint();
-    const QRect pages = PageControl1->geometry();
-    GroupBox2->setGeometry(pages.left() + 8, pages.bottom() - size.height() - 8, size.width(), size.height());
-    GroupBox2->raise();
+    QWidget* page = PageControl1->currentWidget();
+    if (page == nullptr) return;
+    auto* slot = page->findChild<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName));
+    if (slot == nullptr || GroupBox2->parentWidget() == slot) return;
+    // Focus in the object number stays there while the group moves.
+    const bool hadFocus = GroupBox2->isAncestorOf(QApplication::focusWidget());
+    slot->layout()->addWidget(GroupBox2);
+    GroupBox2->show();
+    if (hadFocus) MaskEdit2->setFocus();
+    // Tab reaches the object number where it stands: before the control that follows the slot.
+    if (QWidget* next = widgets::nextAfterSlot(slot)) {
+        // After the last control before it that can hold the focus, passing over labels and the groups
+        // that hold either.
+        QWidget* before = next->previousInFocusChain();
+        while (before != next && (before == MaskEdit2 || before->focusPolicy() == Qt::NoFocus ||
+                                  before->isAncestorOf(next) || before->isAncestorOf(MaskEdit2)))
+            before = before->previousInFocusChain();
+        QWidget::setTabOrder(before, MaskEdit2);
+    }
+}
+
+void TForm1::fitPanels() {
+    QStringList states;
+    for (const char* text : {phone::texts::kPortOpen, phone::texts::kPortClosed, phone::texts::kPressConnect})
+        states << QString::fromUtf8(text);
+    panels_[1]->fitWidthTo(states, kPanelWidths[1]);
+    panels_[2]->fitWidthTo({QStringLiteral("  TRX1"), QStringLiteral(" ZIZO-R"), QStringLiteral(" VADU-D")},
+                           kPanelWidths[2]);
+    // Panel 3 holds any field's command: the widest of them with the longest values there are.
+    QStringList codes;
+    const module::ModuleConfig config = module::ModuleConfig::initial();
+    for (const module::Parameter& p : module::parameters())
+        if (const auto code = module::parameterCode(config, p.name)) codes << QString::fromStdString(*code);
+    panels_[3]->fitWidthTo(codes, kPanelWidths[3]);
 }
 
 // ---- LinkView ----
@@ -237,7 +360,24 @@ QString TForm1::Panel(int index) const {
 }
 
 void TForm1::SetFormEnabled(bool enabled) {
+    if (!enabled && isEnabled()) {
+        // Disabling the window takes the focus away: it goes back to this control afterwards.
+        QWidget* focus = QApplication::focusWidget();
+        focusBeforeDisabling_ = focus != nullptr && isAncestorOf(focus) ? focus : focusWidget();
+    }
     setEnabled(enabled);
+    if (enabled && focusBeforeDisabling_ != nullptr) {
+        QWidget* start = focusBeforeDisabling_;
+        focusBeforeDisabling_ = nullptr;
+        // The control that started the operation, or the next one when it can no longer take the focus
+        // ("Połącz" once connected).
+        QWidget* w = start;
+        while (!takesFocus(w)) {
+            w = w->nextInFocusChain();
+            if (w == start) return;
+        }
+        w->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::SetControlEnabled(phone::Control control, bool enabled) {
@@ -338,7 +478,7 @@ module::Variant TForm1::CurrentVariant() const {
 
 void TForm1::SwitchVariant(module::Variant variant) {
     configurator_->switchVariant(variant);
-    fitToContents();
+    fitToScreen();
 }
 
 std::optional<QString> TForm1::AskFileName(FileDialog dialog, const QString& directory, const QString& filter,

@@ -17,6 +17,7 @@
 #include "phone/phone_link.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -30,7 +31,8 @@ class QTabWidget;
 
 namespace widgets {
 class MaskEdit;
-}
+class StatusPanel;
+} // namespace widgets
 
 namespace app {
 
@@ -93,29 +95,35 @@ public:
                                        int filterIndex) override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Connects a control's signal to a handler; an error that escapes it reaches AppException.
     template <class Sender, class Signal>
     void on(Sender* sender, Signal signal, std::function<void()> handler);
+    // Moves the object group into the slot of the page being shown.
     void placeObjectGroup();
-    // Fixes the window's size to what its controls need (at least the layout's client size), never
-    // smaller than it already is.
-    void fitToContents();
+    // The window as large as its pages want, but inside the screen's free area (the client area
+    // scrolls where it must), and placed where its title bar and status bar can be reached.
+    void fitToScreen();
+    // Mnemonics, the tab shortcuts and Ctrl+Q, the first focus.
+    void setUpKeyboard();
+    // Focus on the first control of `page` that takes it.
+    void focusFirstControl(QWidget* page);
+    // Fixes the widths of status panels 1 to 3 to their texts in the window's font.
+    void fitPanels();
 
     BuiltInSimulator simulator_; // outlives the link, which may be connected to it
     phone::PhoneLink link_;
     MessageBoxes boxes_;
     Prompter* prompter_;
-    QLabel* panels_[4];
+    widgets::StatusPanel* panels_[4];
     std::unique_ptr<Configurator> configurator_;
     std::unique_ptr<Commands> commands_;
     std::unique_ptr<ReplyReader> replyReader_;
     HintPause hintPause_;
     bool destroyed_ = false;
+    QPointer<QWidget> focusBeforeDisabling_;
 };
 
 } // namespace app

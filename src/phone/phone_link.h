@@ -93,6 +93,12 @@ inline constexpr const char* kUndecodableUnstored =
     "lub ma nieznany format.";
 // Sender and time of a message that could not be decoded.
 inline constexpr const char* kUnknown = "?";
+// The line beneath a failed open's message that tells the operator what to do.
+inline constexpr const char* kNoDevice = "Nie ma takiego urządzenia: sprawdź kabel i nazwę urządzenia.";
+inline constexpr const char* kNoPermission =
+    "Brak uprawnień do portu: dodaj użytkownika do grupy dialout (sudo usermod -aG dialout $USER) i zaloguj "
+    "się ponownie.";
+inline constexpr const char* kInUse = "Port jest zajęty przez inny program: zamknij go i połącz ponownie.";
 } // namespace texts
 
 // The items of ComboBox1; the index is the serial component's baud-rate ordinal.

@@ -352,18 +352,18 @@ void TVaComm::Open() {
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENODEV || e == ENXIO || e == ENOTDIR || e == ENAMETOOLONG)
-            throw EVaCommError(PortErrorText(texts::kInvalidPort, path));
-        std::string text = PortErrorText(texts::kCantOpen, path);
-        if (e == EACCES || e == EPERM) text += "\n" + std::string(texts::kNoPermission);
-        if (e == EBUSY) text += "\n" + std::string(texts::kInUse);
-        throw EVaCommError(text);
+            throw EVaCommError(PortErrorText(texts::kInvalidPort, path), OpenFailure::NoDevice);
+        OpenFailure failure = OpenFailure::None;
+        if (e == EACCES || e == EPERM) failure = OpenFailure::NoPermission;
+        if (e == EBUSY) failure = OpenFailure::InUse;
+        throw EVaCommError(PortErrorText(texts::kCantOpen, path), failure);
     }
     // Exclusive use: an advisory lock that also keeps off programs running as root (which TIOCEXCL
     // does not stop), then no further opens of the terminal. The lock comes first, so that a port
     // held by another program is left as that program set it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        throw EVaCommError(PortErrorText(texts::kCantOpen, path) + "\n" + std::string(texts::kInUse));
+        throw EVaCommError(PortErrorText(texts::kCantOpen, path), OpenFailure::InUse);
     }
     ioctl(fd, TIOCEXCL);
     auto session = std::make_unique<Session>();

@@ -34,11 +34,20 @@
 
 namespace serial {
 
+// Why a device could not be opened, so that the window can tell the operator what to do about it.
+enum class OpenFailure { None, NoDevice, NoPermission, InUse };
+
 // Every failure of the device. The texts are the component's own (English), with the device path
 // where the original named "COM%d".
 class EVaCommError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EVaCommError(const std::string& text, OpenFailure failure)
+        : std::runtime_error(text), failure_(failure) {}
+    OpenFailure failure() const { return failure_; }
+
+private:
+    OpenFailure failure_ = OpenFailure::None;
 };
 
 // The templates of all error texts; "%s" after a code is the system's description of that code.
@@ -56,10 +65,6 @@ inline constexpr std::string_view kStatistics = "Error retrieving statistics (%d
 inline constexpr std::string_view kManualDtr = "Manual DTR line updates not allowed.";
 inline constexpr std::string_view kManualRts = "Manual RTS line updates not allowed.";
 inline constexpr std::string_view kDcb = "Error writing dcb (%d), %s";
-// Added on Linux after the open texts: how to get access, and why an existing port is refused.
-inline constexpr std::string_view kNoPermission = "Permission denied: add the user to the \"dialout\" group "
-                                                  "(sudo usermod -aG dialout $USER) and log in again.";
-inline constexpr std::string_view kInUse = "The port is in use by another program.";
 } // namespace texts
 
 // A template with the system error `code` filled in: "%d" the code, "%s" its description.

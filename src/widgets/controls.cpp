@@ -5,6 +5,7 @@
 #include "ipedit.h"
 #include "maskedit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,7 +72,7 @@ QRadioButton* makeRadioButton(std::string_view name, const QString& caption, QWi
     const module::Parameter& p = module::parameter(name);
     expectKind(name, p.kind == module::ControlKind::RadioButton, "a radio button");
     auto* button = new QRadioButton(caption, parent);
-    // Pairs are made exclusive by a QButtonGroup: two pairs in one group box are independent.
+    // Not exclusive with every radio button of its group box: the caller pairs it (exclusiveGroup).
     button->setAutoExclusive(false);
     return named(button, p);
 }
@@ -101,6 +102,17 @@ QWidget* makeControl(std::string_view name, QWidget* parent) {
         return makeRadioButton(name, QString(), parent);
     }
     throw std::logic_error("unknown control kind");
+}
+
+QButtonGroup* exclusiveGroup(std::initializer_list<QRadioButton*> buttons, QObject* parent) {
+    auto* group = new QButtonGroup(parent);
+    for (QRadioButton* button : buttons) {
+        group->addButton(button);
+        // Exclusive within the group only; an auto-exclusive button is also what screen readers are told
+        // is a radio button (Qt reports one that is not as a check box), and arrows move within the group.
+        button->setAutoExclusive(true);
+    }
+    return group;
 }
 
 int widthInCharacters(const QFontMetrics& fm, int count, QChar widest) {

@@ -5,9 +5,12 @@
 #include "module/model.h"
 
 #include <QString>
+#include <initializer_list>
 #include <string_view>
 
+class QButtonGroup;
 class QCheckBox;
+class QObject;
 class QColor;
 class QFontMetrics;
 class QGroupBox;
@@ -31,6 +34,8 @@ ComboBox* makeComboBox(std::string_view name, QWidget* parent);
 MaskEdit* makeMaskEdit(std::string_view name, QWidget* parent);
 QCheckBox* makeCheckBox(std::string_view name, const QString& caption, QWidget* parent);
 QRadioButton* makeRadioButton(std::string_view name, const QString& caption, QWidget* parent);
+// Makes `buttons` one exclusive choice of their own, whatever other radio buttons share their parent.
+QButtonGroup* exclusiveGroup(std::initializer_list<QRadioButton*> buttons, QObject* parent);
 
 // A fixed width for `count` characters as wide as `widest`.
 int widthInCharacters(const QFontMetrics& fm, int count, QChar widest);

@@ -1,6 +1,7 @@
 #include "events_group.h"
 
 #include "controls.h"
+#include "keyboard.h"
 #include "maskedit.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace widgets {
 
@@ -62,6 +64,8 @@ public:
     QLabel* heading() const { return heading_; }
 
     void add(QWidget* w, int row, int column) {
+        // A label of two lines is centred line by line over its field.
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         grid_->addWidget(w, row, column, Qt::AlignHCenter | Qt::AlignBottom);
     }
 
@@ -137,14 +141,19 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
         opening.add(makeLabel(QStringLiteral("Sabotaż"), sb, f), 1, 10);
         opening.add(lb, 2, 0);
         opening.add(pf, 2, 1);
+        std::vector<QWidget*> chain{lb, pf};
         for (int input = 1; input <= 8; ++input) {
             const QString hint = QStringLiteral("Kod rozwarcia wejścia %1").arg(input);
             MaskEdit* in = codeField(kOpening[input - 1], hint, f);
             setHint(in, hint);
             opening.add(in, 2, input + 1);
+            chain.push_back(in);
         }
         setHint(sb, QStringLiteral("Kod rozwarcia wejścia 9 (podłaczenie czujnika sabotażu)"));
         opening.add(sb, 2, 10);
+        // Left to right, as the fields stand: the tamper field was made first, for its label.
+        chain.push_back(sb);
+        setTabChain(chain);
     }
 
     Panel mainOpening("Panel3", QStringLiteral("Wybór zdarzeń dla telefonu głównego"), widths, this);
@@ -168,14 +177,18 @@ EventCodesGroup::EventCodesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ko
                 QStringLiteral("Kod powrotu zasilania zewnętrznego (układ monitoruje stan wejścia \"PF\" i "
                                "przesyła informację o powrocie zasilania)"));
         closing.add(pfp, 2, 1);
+        std::vector<QWidget*> chain{pfp};
         for (int input = 1; input <= 8; ++input) {
             const QString hint = QStringLiteral("Kod zwarcia wejścia %1").arg(input);
             MaskEdit* in = codeField(kClosing[input - 1], hint, f);
             setHint(in, hint);
             closing.add(in, 2, input + 1);
+            chain.push_back(in);
         }
         setHint(sbp, QStringLiteral("Kod zwarcia wejścia 9 (wejście czujnika sabotażu)"));
         closing.add(sbp, 2, 10);
+        chain.push_back(sbp);
+        setTabChain(chain);
     }
 
     Panel mainClosing("Panel5", QStringLiteral("Wybór zdarzeń dla telefonu głównego"), widths, this);

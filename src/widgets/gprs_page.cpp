@@ -110,9 +110,7 @@ QGroupBox* operation(QWidget* parent) {
     QRadioButton* tcp = makeRadioButton("RadioButton9", QStringLiteral("Protokól TCP/IP"), group);
     QCheckBox* test =
         makeCheckBox("CheckBox6", QStringLiteral("Wysylaj \"TEST\" po wylogowaniu z GPRS"), group);
-    auto* protocol = new QButtonGroup(group);
-    protocol->addButton(udp);
-    protocol->addButton(tcp);
+    exclusiveGroup({udp, tcp}, group);
     for (QWidget* w : std::initializer_list<QWidget*>{udp, tcp, test}) {
         w->setEnabled(false);
         w->hide();

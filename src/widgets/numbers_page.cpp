@@ -6,18 +6,30 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace widgets {
 
-QWidget* makeObjectSlot(QWidget* parent) {
+namespace {
+constexpr char kNextProperty[] = "trx1NextAfterSlot";
+}
+
+QWidget* makeObjectSlot(QWidget* parent, QWidget* next) {
     auto* slot = new QWidget(parent);
     slot->setObjectName(QString::fromLatin1(kObjectSlotName));
+    slot->setProperty(kNextProperty, QVariant::fromValue(static_cast<QObject*>(next)));
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
     return slot;
+}
+
+QWidget* nextAfterSlot(const QWidget* slot) {
+    return qobject_cast<QWidget*>(slot->property(kNextProperty).value<QObject*>());
 }
 
 BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& groupName,
@@ -34,7 +46,7 @@ BottomRow makeBottomRow(QWidget* page, const QString& caption, const QString& gr
     setBoldCaption(buttons);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeObjectSlot(page), 0, Qt::AlignBottom);
+    bottom->addWidget(makeObjectSlot(page, read), 0, Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(buttons, 0, Qt::AlignBottom);
     return {bottom, read, program};
@@ -107,13 +119,24 @@ ObjectGroup::ObjectGroup(QWidget* parent) : QGroupBox(QStringLiteral("Dane obiek
     setHint(this,
             QStringLiteral("Numer programowanego obiektu; sprawdzenie statusu obiektu; wyzwolenie sygnału "
                            "testu okresowego;"));
-    setBackground(this, QColor(Qt::gray));
     MaskEdit* number = makeMaskEdit("MaskEdit2", this);
     setHint(number, QStringLiteral("Wstaw numer telefonu obiektu"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(makeLabel(QStringLiteral("Numer tel.\nobiektu:"), number, this));
     layout->addWidget(number);
     setBoldCaption(this);
+}
+
+void ObjectGroup::paintEvent(QPaintEvent* event) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect frame =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    {
+        QPainter painter(this);
+        painter.fillRect(frame, QColor(Qt::gray));
+    }
+    QGroupBox::paintEvent(event);
 }
 
 void addConfigurationPages(QTabWidget* pages) {

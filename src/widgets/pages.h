@@ -13,8 +13,11 @@ class QTabWidget;
 namespace widgets {
 
 // Where the object group "Dane obiektu" sits on a tab: the window moves the one group into the slot of
-// the tab being shown, so that it is visible on every tab without covering anything.
-QWidget* makeObjectSlot(QWidget* parent);
+// the tab being shown, so that it is visible on every tab without covering anything. In the Tab order
+// the object number comes just before `next`, the control that follows the slot on its tab.
+QWidget* makeObjectSlot(QWidget* parent, QWidget* next);
+// The control set as `next` of a slot.
+QWidget* nextAfterSlot(const QWidget* slot);
 inline constexpr char kObjectSlotName[] = "GroupBox2Slot";
 
 // The bottom row of a configuration tab: the object group's slot on the left and, on the right, the
@@ -55,11 +58,15 @@ public:
     explicit ExtraGprsPage(QWidget* parent = nullptr);
 };
 
-// GroupBox2 "Dane obiektu": the object number MaskEdit2.
+// GroupBox2 "Dane obiektu": the object number MaskEdit2. Framed and captioned like every other group,
+// grey within its frame.
 class ObjectGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit ObjectGroup(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The captions of the configuration tabs, by objectName.

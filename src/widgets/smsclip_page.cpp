@@ -1,6 +1,7 @@
 #include "combobox.h"
 #include "controls.h"
 #include "events_group.h"
+#include "keyboard.h"
 #include "maskedit.h"
 #include "pages.h"
 
@@ -39,7 +40,10 @@ void addHoursAndMinutes(QGridLayout* grid, int row, const QString& label, std::s
     grid->addWidget(h, row, 1);
     grid->addWidget(makeText(QStringLiteral("h."), group), row, 2);
     grid->addWidget(m, row, 3);
-    grid->addWidget(makeText(QStringLiteral("min."), group), row, 4);
+    // The unit names the minutes for a screen reader: a list is announced by the label whose buddy it is.
+    QLabel* unit = makeLabel(QStringLiteral("min."), m, group);
+    unit->setProperty(kNoMnemonicProperty, true);
+    grid->addWidget(unit, row, 4);
 }
 
 QGroupBox* periodicTest(QWidget* parent) {
@@ -108,9 +112,7 @@ void addRelay(QGridLayout* grid, int row, const QString& label, std::string_view
     setHint(off, QStringLiteral("Przekaźnik wyłączony (rozwarty)"));
     on->setAccessibleName(label + QStringLiteral(" zwarty"));
     off->setAccessibleName(label + QStringLiteral(" rozwarty"));
-    auto* pair = new QButtonGroup(group);
-    pair->addButton(on);
-    pair->addButton(off);
+    exclusiveGroup({on, off}, group);
     grid->addWidget(makeText(label, group), row, 0);
     grid->addWidget(on, row, 1);
     grid->addWidget(off, row, 2);
@@ -124,7 +126,9 @@ QGroupBox* relays(QWidget* parent) {
     grid->setRowStretch(3, 1);
     addRelay(grid, 2, QStringLiteral("Pk2"), "RadioButton6", "RadioButton7", group);
     QCheckBox* failure = makeCheckBox("CheckBox28", QString(), group);
-    grid->addWidget(makeLabel(QStringLiteral("Sygn.\nawar."), failure, group), 0, 3, 2, 1, Qt::AlignBottom);
+    QLabel* failureLabel = makeLabel(QStringLiteral("Sygn.\nawar."), failure, group);
+    failureLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(failureLabel, 0, 3, 2, 1, Qt::AlignHCenter | Qt::AlignBottom);
     grid->addWidget(failure, 2, 3, Qt::AlignHCenter);
     grid->setColumnStretch(4, 1);
     return group;

@@ -210,7 +210,9 @@ TEST_F(TForm1Test, ATypedPathThatCannotBeOpenedIsShownAndTheWindowStaysUsable) {
     tab->Port->lineEdit()->selectAll();
     QTest::keyClicks(tab->Port->lineEdit(), "/dev/trx1-no-such-port");
     tab->ButtonInit->click();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Invalid port number (/dev/trx1-no-such-port)"});
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{"Invalid port number (/dev/trx1-no-such-port)\nNie ma "
+                                       "takiego urządzenia: sprawdź kabel i nazwę urządzenia."});
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(tab->ButtonInit->isEnabled());
 }

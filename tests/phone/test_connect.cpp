@@ -247,6 +247,7 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
         const char* typed;
         const char* message;
     } cases[] = {
+        // The serial component's own text; the window adds what the operator can do about it.
         {"/dev/trx1-no-such-port", "Invalid port number (/dev/trx1-no-such-port)"},
         {"trx1-no-such-port", "Invalid port number (/dev/trx1-no-such-port)"},
     };
@@ -267,8 +268,7 @@ TEST_F(PhoneLinkTest, APortThatCannotBeOpenedIsReportedWithItsPath) {
     view.choice.port = QString::fromStdString(phone->DevicePath());
     Run([this] { link->ButtonInitClick(); });
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0],
-              "Can't open device " + phone->DevicePath() + "\nThe port is in use by another program.");
+    EXPECT_EQ(view.messages[0], "Can't open device " + phone->DevicePath());
     EXPECT_TRUE(view.formEnabled);
 }
 
