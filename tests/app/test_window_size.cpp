@@ -74,8 +74,10 @@ TEST(WindowSize, TheObjectGroupSitsAtTheLowerLeftOfThePagesWhenShown) {
     form.SetPrompter(&quiet);
     form.show();
     QApplication::processEvents();
-    const QRect pages = form.PageControl1->geometry();
-    const QRect group = form.GroupBox2->geometry();
+    // In the window's coordinates: the group sits in a slot of the page being shown.
+    const QRect pages(form.PageControl1->mapTo(&form, QPoint(0, 0)), form.PageControl1->size());
+    const QRect group(form.GroupBox2->mapTo(&form, QPoint(0, 0)), form.GroupBox2->size());
+    EXPECT_TRUE(form.GroupBox2->isVisible());
     EXPECT_TRUE(pages.contains(group))
         << "pages " << pages.x() << "," << pages.y() << " " << pages.width() << "x" << pages.height()
         << ", group " << group.x() << "," << group.y();
