@@ -54,6 +54,25 @@ TEST(Ports, ListsTerminalsWithADeviceNaturallySortedWithoutEmptyUartSlots) {
     EXPECT_EQ(phone::DevicePathOf(""), "");
 }
 
+TEST(Ports, AnEntryThatCannotBeExaminedIsPassedOverAndTheRestListed) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("trx1-tty-loop-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "ttyUSB0" / "device");
+    fs::create_directory_symlink("/drivers/ftdi_sio", root / "ttyUSB0" / "device" / "driver");
+    // A device link that leads round in a circle: looking at it fails with ELOOP, as root too.
+    fs::create_directories(root / "ttyLoop");
+    fs::create_symlink("device", root / "ttyLoop" / "device");
+    fs::create_directories(root / "ttyS3");
+    fs::create_symlink("device/driver", root / "ttyS3" / "device");
+
+    std::optional<std::vector<std::string>> ports;
+    EXPECT_NO_THROW(ports = phone::SerialPorts(root.string()));
+    ASSERT_TRUE(ports.has_value());
+    EXPECT_EQ(*ports, std::vector<std::string>{"/dev/ttyUSB0"});
+    fs::remove_all(root);
+}
+
 TEST_F(PhoneLinkTest, PortDiscoveryAddsTheSimulatorAndKeepsTheListWhenThereIsNone) {
     link->SzukajComy("/sys/class/tty");
     ASSERT_FALSE(view.portItems.isEmpty());
