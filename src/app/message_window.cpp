@@ -1,5 +1,7 @@
 #include "message_window.h"
 
+#include "texts.h"
+
 #include <algorithm>
 
 #include <QHBoxLayout>
@@ -78,7 +80,7 @@ void TForm3::done(int result) {
     if (closing_) return;
     closing_ = true;
     // Only a stored message can be deleted; a report the phone passed on without storing has no index.
-    if (!index_.isEmpty() && ask_ && ask_(t("Uwaga!!!"), t("Usunąć z karty SIM?")) && remove_)
+    if (!index_.isEmpty() && ask_ && ask_(t(texts::kDeleteTitle), t(texts::kDeleteQuestion)) && remove_)
         remove_(index_);
     QDialog::done(result);
     closing_ = false;

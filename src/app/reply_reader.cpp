@@ -1,5 +1,7 @@
 #include "reply_reader.h"
 
+#include "texts.h"
+
 #include "module/reply.h"
 #include "widgets/page_control.h"
 
@@ -154,7 +156,7 @@ void ReplyReader::Odczyt1(const phone::ReceivedMessage& message) {
 }
 
 void ReplyReader::offerDeletion(const phone::ReceivedMessage& message) {
-    if (view_.AskYesNo(u8(replytexts::kDeleteCaption), u8(replytexts::kDeleteQuestion)))
+    if (view_.AskYesNo(u8(texts::kDeleteTitle), u8(texts::kDeleteQuestion)))
         erase_(message.index.toStdString());
 }
 

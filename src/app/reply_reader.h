@@ -18,12 +18,6 @@ class QWidget;
 
 namespace app {
 
-// The texts of the reply reader.
-namespace replytexts {
-inline constexpr char kDeleteCaption[] = "Uwaga!!!";
-inline constexpr char kDeleteQuestion[] = "Usunąć z karty SIM?";
-} // namespace replytexts
-
 class ReplyReader {
 public:
     // A pause during which window events go on being handled (the phone link's Delay).
