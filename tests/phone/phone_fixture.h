@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,7 +137,21 @@ protected:
         EnsureApplication();
         Start();
     }
-    void TearDown() override { link.reset(); }
+    void TearDown() override {
+        // A failure on a busy machine is read from the log alone: what went over the line and what
+        // the window was shown.
+        if (HasFailure() && phone) {
+            std::string shown;
+            for (const std::string& p : view.panel0History)
+                shown += "\n  " + p;
+            for (const std::string& m : view.messages)
+                shown += "\n  box: " + m;
+            std::cerr << "the phone received:\n"
+                      << ::testing::PrintToString(phone->Received()) << "\nthe phone sent "
+                      << phone->Sent().size() << " SMS; panel 0 showed:" << shown << '\n';
+        }
+        link.reset();
+    }
 
     // A new phone (with `options` and `faults`) and a new link (with `timing`).
     void Start(sim::PhoneOptions options = {}, sim::Faults faults = {}, phone::Timing timing = FastTiming()) {
