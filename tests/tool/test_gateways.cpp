@@ -2,6 +2,7 @@
 // test playing the daemon: what a send leaves in the outgoing folder, which incoming files a
 // receive takes, and the texts in both directions.
 #include "gateway_text.h"
+#include "run.h"
 #include "tool.h"
 #include "transport.h"
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +244,43 @@ TEST(GammuGateway, NeedsTwoFoldersThatExist) {
     EXPECT_THROW(tool::openGammuSmsd("," + g.inbox.string()), tool::UsageError);
     EXPECT_THROW(tool::openGammuSmsd(g.outbox.string() + "," + (g.dir.path() / "nosuch").string()),
                  tool::InputError);
+}
+
+// ---- the command's words ----
+
+TEST(GatewayCommand, SaysInOneLineWhatIsWrongWithTheGateway) {
+    SmstoolsSpool spool;
+    const std::string missing = (spool.dir.path() / "nosuch").string();
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string error; // the last line of standard error
+    } cases[] = {
+        {{"--gateway", "smstools:" + missing},
+         1,
+         "trx1tool status: the outgoing folder " + missing + "/outgoing does not exist or is not a folder"},
+        {{"--gateway", "gammu-smsd:" + missing + "," + missing},
+         1,
+         "trx1tool status: the outgoing folder " + missing + " does not exist or is not a folder"},
+        {{"--gateway", "kannel:" + missing}, 2, ""},
+        {{"--gateway", "gammu-smsd:" + missing}, 2, ""},
+        {{"--gateway", "smstools:" + spool.dir.path().string(), "--port", "SYMULATOR"}, 2, ""},
+        {{"--gateway", "smstools:" + spool.dir.path().string(), "--baud", "9600"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"status", "--object", "+48500600700", "--timeout", "1"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(tool::runTool(args, out, err), c.status) << c.words[1] << "\n" << err.str();
+        EXPECT_EQ(out.str(), "") << c.words[1];
+        if (!c.error.empty()) {
+            std::string text = err.str();
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.error) << text;
+        }
+    }
+    // Nothing was written into a spool that a refused command named.
+    EXPECT_TRUE(names(spool.outgoing).empty());
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "tool.h"
 #include "transport.h"
 
+#include "files/record.h"
+#include "module/model.h"
+
 #include "gateways/daemons.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +66,45 @@ TEST_P(GatewayRoundTrip, TheModuleGetsWhatIsSentAndItsReplyIsRead) {
     EXPECT_EQ(reply->text.size(), 6u + 150u) << reply->text;
     // The text as the simulated phone stored it for the module: the phone link would read the same.
     EXPECT_NE(modem.Log().find(": " + reply->text + "\n"), std::string::npos) << describe(modem, gateway);
+    EXPECT_TRUE(gateway.process->Running()) << describe(modem, gateway);
+}
+
+// trx1tool with `args` in its own process; gives its exit status, its output in `out`, `err`.
+int runTrx1tool(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+    std::vector<std::string> words{TRX1TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    Process tool(words, out, err);
+    return tool.Wait();
+}
+
+TEST_P(GatewayRoundTrip, ProgramVerifyAndStatusThroughTheCommand) {
+    SimulatedModem modem(TRX1TOOL, dir_.path(), "zizo-r", kModule);
+    ASSERT_FALSE(modem.device.empty()) << modem.Log();
+    Gateway gateway(GetParam(), dir_.path(), binary_, modem.device);
+    ASSERT_TRUE(gateway.process->Started());
+
+    module::ModuleConfig config = module::ModuleConfig::initial();
+    config.setText("IN3", "Q5");
+    config.setText("Apeen", "apn.example");
+    const files::Record record = files::saveRecord(config, module::Variant::ZizoR, false, false);
+    const fs::path file = dir_.path() / "obiekt.gs2";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(record.data()), record.size());
+
+    const fs::path out = dir_.path() / "out.txt", err = dir_.path() / "err.txt";
+    ASSERT_EQ(runTrx1tool({"program", file.string(), "--variant", "zizo-r", "--object", kModule, "--gateway",
+                           gateway.spec, "--verify", "--timeout", "120"},
+                          out, err),
+              0)
+        << slurp(err) << describe(modem, gateway);
+    EXPECT_EQ(slurp(out), std::string(kModule) + ": 3 messages sent, verified ZAP1,ZAP2,ZAN3\n");
+    EXPECT_NE(slurp(err).find("handing messages to " + gateway.spec), std::string::npos) << slurp(err);
+
+    ASSERT_EQ(
+        runTrx1tool({"status", "--object", kModule, "--gateway", gateway.spec, "--json", "--timeout", "120"},
+                    out, err),
+        0)
+        << slurp(err) << describe(modem, gateway);
+    EXPECT_NE(slurp(out).find("\"version\": \"ZIZO-R A7\""), std::string::npos) << slurp(out);
     EXPECT_TRUE(gateway.process->Running()) << describe(modem, gateway);
 }
 

@@ -85,6 +85,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() { Stop(); }
+    // Waits for the program to end; gives its exit status (-1 when a signal ended it).
+    int Wait() {
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     bool Started() const { return pid_ > 0; }
     bool Running() {
         if (pid_ <= 0) return false;
