@@ -62,33 +62,37 @@ protected:
 
     std::optional<Received> readIncoming(const std::string& fileName,
                                          const std::string& contents) const override {
-        // IN<date>_<time>_<serial>_<sender>_<sequence>.txt; the sender may itself hold "_".
-        if (fileName.rfind("IN", 0) != 0 || fileName.size() < 6 ||
-            fileName.compare(fileName.size() - 4, 4, ".txt") != 0)
-            return std::nullopt;
-        const std::string stem = fileName.substr(2, fileName.size() - 6);
-        std::size_t at = 0;
-        for (int field = 0; field < 3; ++field) {
-            at = stem.find('_', at);
-            if (at == std::string::npos) return std::nullopt;
-            ++at;
-        }
-        const std::size_t last = stem.rfind('_');
-        if (last == std::string::npos || last < at) return std::nullopt;
-        Received message;
-        message.sender = stem.substr(at, last - at);
-        message.time = stem.substr(0, stem.find('_', stem.find('_') + 1));
-        const bool marked = contents.size() >= 2 && ((contents[0] == '\xFE' && contents[1] == '\xFF') ||
-                                                     (contents[0] == '\xFF' && contents[1] == '\xFE'));
-        const std::string text = marked             ? utf8FromUtf16(contents)
-                                 : isUtf8(contents) ? contents
-                                                    : utf8FromLatin9(contents);
-        message.text = phoneTextOf(text);
-        return message;
+        return readGammuFile(fileName, contents);
     }
 };
 
 } // namespace
+
+std::optional<Received> readGammuFile(const std::string& fileName, const std::string& contents) {
+    // IN<date>_<time>_<serial>_<sender>_<sequence>.txt; the sender may itself hold "_".
+    if (fileName.rfind("IN", 0) != 0 || fileName.size() < 6 ||
+        fileName.compare(fileName.size() - 4, 4, ".txt") != 0)
+        return std::nullopt;
+    const std::string stem = fileName.substr(2, fileName.size() - 6);
+    std::size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        at = stem.find('_', at);
+        if (at == std::string::npos) return std::nullopt;
+        ++at;
+    }
+    const std::size_t last = stem.rfind('_');
+    if (last == std::string::npos || last < at) return std::nullopt;
+    Received message;
+    message.sender = stem.substr(at, last - at);
+    message.time = stem.substr(0, stem.find('_', stem.find('_') + 1));
+    const bool marked = contents.size() >= 2 && ((contents[0] == '\xFE' && contents[1] == '\xFF') ||
+                                                 (contents[0] == '\xFF' && contents[1] == '\xFE'));
+    const std::string text = marked             ? utf8FromUtf16(contents)
+                             : isUtf8(contents) ? contents
+                                                : utf8FromLatin9(contents);
+    message.text = phoneTextOf(text);
+    return message;
+}
 
 std::unique_ptr<Transport> openGammuSmsd(const std::string& outboxAndInbox) {
     const std::size_t comma = outboxAndInbox.find(',');

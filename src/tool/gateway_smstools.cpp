@@ -41,62 +41,66 @@ protected:
     }
 
     std::optional<Received> readIncoming(const std::string&, const std::string& contents) const override {
-        std::size_t pos = 0;
-        std::string from, sent, received, alphabet;
-        long length = -1;
-        bool headersEnded = false;
-        while (pos < contents.size()) {
-            const std::size_t end = std::min(contents.find('\n', pos), contents.size());
-            std::string line = contents.substr(pos, end - pos);
-            pos = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty()) {
-                headersEnded = true;
-                break;
-            }
-            const std::size_t colon = line.find(": ");
-            if (colon == std::string::npos) return std::nullopt; // no smsd message file
-            const std::string key = line.substr(0, colon);
-            const std::string value = line.substr(colon + 2);
-            if (key == "From")
-                from = value;
-            else if (key == "Sent")
-                sent = value;
-            else if (key == "Received")
-                received = value;
-            else if (key == "Alphabet")
-                alphabet = value;
-            else if (key == "Length") {
-                try {
-                    length = std::stol(value);
-                } catch (const std::exception&) {
-                    length = -1;
-                }
-            }
-        }
-        if (!headersEnded || from.empty()) return std::nullopt;
-        const std::string body = pos < contents.size() ? contents.substr(pos) : std::string();
-        std::string text;
-        if (alphabet.rfind("UCS", 0) == 0 || alphabet.rfind("Chi", 0) == 0 || alphabet.rfind("Uni", 0) == 0)
-            text = utf8FromUtf16(body);
-        else
-            text = isUtf8(body) ? body : utf8FromLatin9(body);
-        if (alphabet.rfind("UCS", 0) != 0 && length >= 0) {
-            // Fewer characters than the header counts: the file is not whole yet.
-            long characters = 0;
-            for (const char c : text)
-                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-            if (characters < length) return std::nullopt;
-        }
-        Received message;
-        message.sender = from;
-        message.time = sent.empty() ? received : sent;
-        message.text = phoneTextOf(text);
-        return message;
+        return readSmstoolsFile(contents);
     }
 };
 
 } // namespace
+
+std::optional<Received> readSmstoolsFile(const std::string& contents) {
+    std::size_t pos = 0;
+    std::string from, sent, received, alphabet;
+    long length = -1;
+    bool headersEnded = false;
+    while (pos < contents.size()) {
+        const std::size_t end = std::min(contents.find('\n', pos), contents.size());
+        std::string line = contents.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) {
+            headersEnded = true;
+            break;
+        }
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) return std::nullopt; // no smsd message file
+        const std::string key = line.substr(0, colon);
+        const std::string value = line.substr(colon + 2);
+        if (key == "From")
+            from = value;
+        else if (key == "Sent")
+            sent = value;
+        else if (key == "Received")
+            received = value;
+        else if (key == "Alphabet")
+            alphabet = value;
+        else if (key == "Length") {
+            try {
+                length = std::stol(value);
+            } catch (const std::exception&) {
+                length = -1;
+            }
+        }
+    }
+    if (!headersEnded || from.empty()) return std::nullopt;
+    const std::string body = pos < contents.size() ? contents.substr(pos) : std::string();
+    std::string text;
+    if (alphabet.rfind("UCS", 0) == 0 || alphabet.rfind("Chi", 0) == 0 || alphabet.rfind("Uni", 0) == 0)
+        text = utf8FromUtf16(body);
+    else
+        text = isUtf8(body) ? body : utf8FromLatin9(body);
+    if (alphabet.rfind("UCS", 0) != 0 && length >= 0) {
+        // Fewer characters than the header counts: the file is not whole yet.
+        long characters = 0;
+        for (const char c : text)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+        if (characters < length) return std::nullopt;
+    }
+    Received message;
+    message.sender = from;
+    message.time = sent.empty() ? received : sent;
+    message.text = phoneTextOf(text);
+    return message;
+}
 
 std::unique_ptr<Transport> openSmstools(const std::string& spool) {
     if (spool.empty()) throw UsageError("--gateway smstools:SPOOL needs the spool folder");

@@ -67,6 +67,16 @@ private:
     unsigned long arrivals_ = 0;
 };
 
+// The message in one file of smsd's incoming folder, as smsd writes it: headers ("From:", "Sent:",
+// "Alphabet:", "Length:" ...), an empty line, the text. Nothing for a file that is no message, or one
+// whose text is shorter than its "Length:" header says (not yet whole).
+std::optional<Received> readSmstoolsFile(const std::string& contents);
+
+// The message in one file of gammu-smsd's inbox: the sender from the name
+// IN<date>_<time>_<serial>_<sender>_<sequence>.txt, the text from the contents. Nothing for another
+// name (an 8-bit message's ".bin", a file that is no message).
+std::optional<Received> readGammuFile(const std::string& fileName, const std::string& contents);
+
 // Checks that `dir` is a folder this user may read and write; InputError naming `what` otherwise.
 void requireSpoolFolder(const std::filesystem::path& dir, const std::string& what);
 

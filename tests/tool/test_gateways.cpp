@@ -1,13 +1,11 @@
 // The smstools and gammu-smsd transports over real spool folders in a temporary directory, with the
 // test playing the daemon: what a send leaves in the outgoing folder, which incoming files a
 // receive takes, and the texts in both directions.
+#include "gateway_spool.h"
 #include "gateway_text.h"
 #include "run.h"
 #include "tool.h"
 #include "transport.h"
-
-#include "pdu/decoder.h"
-#include "sim/sms.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +178,51 @@ TEST(SmstoolsGateway, RefusesASpoolThatIsNotThere) {
     EXPECT_THROW(tool::openSmstools(""), tool::UsageError);
 }
 
+TEST(SmstoolsGateway, ReadsOnlyWholeMessageFiles) {
+    using namespace std::string_literals;
+    const struct {
+        std::string contents;
+        bool message;
+    } cases[] = {
+        // contents                                                     a message
+        {"", false},
+        {"From: 48500600700\n", false},                    // headers not ended
+        {"#!/bin/sh\nexit 0\n", false},                    // smsd's own script
+        {"From: 48500600700\nLength: 10\n\nODCZ1", false}, // text still coming
+        {"Sent: 26-12-13 07:54:09\n\nODCZ1", false},       // no sender
+        {"From: 48500600700\nLength: x\n\nODCZ1", true},
+        {"From: 48500600700\r\nAlphabet: UCS2\r\n\r\n\x00O\x00K"s, true},
+        {"From: 48500600700\n\n", true}, // an empty text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tool::readSmstoolsFile(c.contents).has_value(), c.message) << c.contents;
+    EXPECT_EQ(tool::readSmstoolsFile("From: 48500600700\r\nAlphabet: UCS2\r\n\r\n\x00O\x00K"s)->text, "OK");
+}
+
 // ---- gammu-smsd ----
+
+TEST(GammuGateway, ReadsOnlyTheInboxNamesOfTextMessages) {
+    const struct {
+        const char* name;
+        const char* sender; // nullptr: no message
+    } cases[] = {
+        // name                                         sender
+        {"IN20261213_075652_00_+48500600700_00.txt", "+48500600700"},
+        {"IN20261213_075652_00_TRX_1_ALARM_00.txt", "TRX_1_ALARM"},
+        {"IN20261213_075652_00_+48500600700_00.bin", nullptr},
+        {"OUTC20261213_075652_000001_+48500600700_x.txt", nullptr},
+        {"IN_a_b_c.txt", nullptr},
+        {"IN.txt", nullptr},
+        {"IN", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto message = tool::readGammuFile(c.name, "OK");
+        ASSERT_EQ(message.has_value(), c.sender != nullptr) << c.name;
+        if (message) {
+            EXPECT_EQ(message->sender, c.sender) << c.name;
+        }
+    }
+}
 
 struct GammuFolders {
     TempDir dir;
