@@ -237,6 +237,8 @@ protected:
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         form = std::make_unique<app::TForm1>(fastTiming());
+        // The answer timer's run from start-up would cut the first command short on a busy machine.
+        form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
         sim::PhoneOptions options;
         options.clockTime = false; // every message stamped 24/03/15 10:15:00

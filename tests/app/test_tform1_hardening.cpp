@@ -57,6 +57,8 @@ protected:
         t.sliceMs = 1;
         t.probeFailPauseMs = 1;
         form = std::make_unique<app::TForm1>(t);
+        // The answer timer's run from start-up would cut the first command short on a busy machine.
+        form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
         tab = form->TabSheet1;
     }
