@@ -3,6 +3,7 @@
 #include "fleet.h"
 
 #include "json.h"
+#include "words.h"
 
 #include "files/disk.h"
 #include "files/record.h"
@@ -62,18 +63,6 @@ constexpr std::string_view kJournalHeader = "# trx1tool fleet journal: object,va
                                             "messages_sent,groups_verified,error\n";
 
 } // namespace
-
-std::string_view variantWord(module::Variant variant) {
-    switch (variant) {
-    case module::Variant::Trx1:
-        return "trx1";
-    case module::Variant::VaduD:
-        return "vadu-d";
-    case module::Variant::ZizoR:
-        return "zizo-r";
-    }
-    return "trx1";
-}
 
 std::string_view statusWord(FleetStatus status) {
     switch (status) {

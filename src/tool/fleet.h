@@ -186,8 +186,6 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
                                    const ProgramFunction& program,
                                    const std::function<void(const std::string&)>& say);
 
-// "trx1", "vadu-d", "zizo-r": the variant as the list and the command line name it.
-std::string_view variantWord(module::Variant variant);
 // "programmed", "done earlier", "failed".
 std::string_view statusWord(FleetStatus status);
 

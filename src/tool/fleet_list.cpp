@@ -28,7 +28,7 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-std::optional<module::Variant> variantNamed(std::string_view name) {
+std::optional<module::Variant> listVariant(std::string_view name) {
     const std::string l = lower(trimmed(name));
     if (l == "trx1" || l == "gsm") return module::Variant::Trx1;
     if (l == "vadu-d") return module::Variant::VaduD;
@@ -365,7 +365,7 @@ std::vector<FleetRow> parseFleetList(std::string_view text, const std::string& l
         }
 
         const std::string_view variant = cell(variantColumn);
-        const std::optional<module::Variant> v = variantNamed(variant);
+        const std::optional<module::Variant> v = listVariant(variant);
         if (v) {
             row.variant = *v;
         } else {
