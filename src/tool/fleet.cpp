@@ -118,7 +118,19 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
         job.variant = row.variant;
         job.verify = settings.verify;
         job.timeout = settings.timeout;
-        job.groups = settings.groups;
+        for (const module::Message m : settings.groups)
+            if (m == module::Message::Zap1 || m == module::Message::Zap2 ||
+                module::gprsMessage(row.variant) == m)
+                job.groups.push_back(m);
+        if (!settings.groups.empty() && job.groups.empty()) {
+            std::string picked;
+            for (const module::Message m : settings.groups)
+                picked += (picked.empty() ? "" : ",") + headWord(m);
+            problems.push_back({row.line, "variant",
+                                "a " + std::string(module::variantName(row.variant)) +
+                                    " module takes none of the messages picked (" + picked + ")"});
+            continue;
+        }
         const files::LoadResult loaded = files::loadRecord(*bytes, row.variant, job.config);
         if (loaded.shortFile)
             warnings.push_back("line " + std::to_string(row.line) + ": " + path +
@@ -133,14 +145,6 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
         std::string sent = std::string(variantWord(row.variant)) + "\n";
         bool good = true;
         for (const module::Message m : jobMessages(job)) {
-            if (m != module::Message::Zap1 && m != module::Message::Zap2 &&
-                module::gprsMessage(row.variant) != m) {
-                problems.push_back({row.line, "variant",
-                                    "a " + std::string(module::variantName(row.variant)) +
-                                        " module takes no " + headWord(m) + " message"});
-                good = false;
-                break;
-            }
             module::ModuleConfig copy = job.config;
             try {
                 sent += module::programmingMessage(copy, row.variant, m) + "\n";
@@ -286,7 +290,7 @@ void Journal::write(const std::string& line) {
 
 std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& journal,
                                    const ProgramFunction& program,
-                                   const std::function<void(const std::string&)>& say) {
+                                   const std::function<void(const std::string& text, bool done)>& say) {
     std::vector<FleetOutcome> outcomes;
     const std::string total = std::to_string(jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -303,7 +307,7 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
             outcome.result.object = fj.row.object;
             outcome.result.messagesSent = earlier->messagesSent;
             outcome.result.groupsVerified = earlier->groupsVerified;
-            say(counter + "done earlier, not sent again");
+            say(counter + "done earlier, not sent again", true);
             outcomes.push_back(std::move(outcome));
             continue;
         }
@@ -312,7 +316,8 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
         else if (earlier)
             outcome.note = "failed in an earlier run: tried again";
         say(counter + "(" + std::string(variantWord(fj.row.variant)) + ")" +
-            (outcome.note.empty() ? "" : ": " + outcome.note));
+                (outcome.note.empty() ? "" : ": " + outcome.note),
+            false);
 
         try {
             outcome.result = program(fj.job);
@@ -334,7 +339,12 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
         entry.error = outcome.result.error;
         journal.record(entry);
 
-        say(counter + (outcome.result.ok() ? "programmed" : "FAILED: " + oneLine(outcome.result.error)));
+        std::string done =
+            counter + (outcome.result.ok() ? "programmed" : "FAILED: " + oneLine(outcome.result.error));
+        if (outcome.result.ok() && !outcome.result.groupsVerified.empty())
+            done += ", verified " + joined(outcome.result.groupsVerified, ",");
+        if (!outcome.note.empty()) done += " (" + outcome.note + ")";
+        say(done, true);
         outcomes.push_back(std::move(outcome));
     }
     return outcomes;

@@ -111,7 +111,9 @@ struct FleetJob {
 };
 
 struct FleetSettings {
-    std::vector<module::Message> groups; // empty: every message of each module's variant
+    // The messages picked: each module is sent those its variant takes. Empty: every message of
+    // each module's variant.
+    std::vector<module::Message> groups;
     bool verify = false;
     std::chrono::seconds timeout{300};
 };
@@ -181,10 +183,15 @@ using ProgramFunction = std::function<ModuleResult(const ModuleJob&)>;
 // Programs the jobs one after another with `program`, going on past a module that fails; a module
 // that the journal holds as done with the same fingerprint is not sent again; one with another
 // fingerprint (its file or values changed) is programmed again and the outcome says so. Each finished
-// module is recorded in the journal before the next one starts. `say` hears one line per module.
+// module is recorded in the journal before the next one starts. `say` hears what is being done
+// (`done` false) and each module's outcome (`done` true).
 std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& journal,
                                    const ProgramFunction& program,
-                                   const std::function<void(const std::string&)>& say);
+                                   const std::function<void(const std::string& text, bool done)>& say);
+
+// The command: `trx1tool program --fleet LIST.csv (--port …|--gateway …) [--report REPORT.csv]
+// [--groups …] [--verify] [--timeout SECONDS] [--quiet] [--json]`. Exit status 1 when a module failed.
+int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeout);
 
 // "programmed", "done earlier", "failed".
 std::string_view statusWord(FleetStatus status);

@@ -254,7 +254,7 @@ TEST_F(FleetPrepare, FilesLoadedOverridesAppliedMessagesBuilt) {
 }
 
 // What cannot be sent is found for every row before anything is: a missing file, a value in a file
-// that has no encoding, a group the variant does not take.
+// that has no encoding, a module that takes none of the groups picked.
 TEST_F(FleetPrepare, EveryRowThatCannotBeSentFoundFirst) {
     save("good.gsm", ModuleConfig::initial(), Variant::Trx1);
     ModuleConfig bad = ModuleConfig::initial();
@@ -282,14 +282,24 @@ TEST_F(FleetPrepare, EveryRowThatCannotBeSentFoundFirst) {
     }
 
     tool::FleetSettings zan3;
-    zan3.groups = {module::Message::Zan3};
+    zan3.groups = {module::Message::Zan3, module::Message::Zad3};
     try {
         tool::prepareFleet({rows[0]}, dir_.string(), "list.csv", zan3, warnings);
         FAIL() << "prepared";
     } catch (const FleetListError& e) {
         ASSERT_EQ(e.problems().size(), 1u);
-        EXPECT_EQ(e.problems()[0].message, "a TRX1 module takes no ZAN3 message");
+        EXPECT_EQ(e.problems()[0].message, "a TRX1 module takes none of the messages picked (ZAN3,ZAD3)");
     }
+
+    // Each module is sent the messages picked that its variant takes.
+    save("site.gs2", ModuleConfig::initial(), Variant::ZizoR);
+    tool::FleetSettings picked;
+    picked.groups = {module::Message::Zap2, module::Message::Zan3};
+    const auto mixed = tool::prepareFleet(
+        parseFleetList("object,variant,file\n+48500600701,trx1,good.gsm\n+48500600702,zizo-r,site.gs2\n"),
+        dir_.string(), "list.csv", picked, warnings);
+    EXPECT_EQ(mixed.at(0).job.groups, std::vector{module::Message::Zap2});
+    EXPECT_EQ(mixed.at(1).job.groups, (std::vector{module::Message::Zap2, module::Message::Zan3}));
 
     const auto shortRows = parseFleetList("object,variant,file\n+48500600705,trx1,short.gsm\n");
     EXPECT_EQ(tool::prepareFleet(shortRows, dir_.string(), "list.csv", {}, warnings).size(), 1u);
