@@ -5,6 +5,7 @@
 #include "module/image.h"
 #include "module/layout.h"
 #include "module/status.h"
+#include "phone_transport.h"
 #include "run.h"
 #include "sim/module_bank.h"
 #include "sim/sim_phone.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 using module::ModuleConfig;
@@ -348,6 +350,72 @@ TEST_F(ToolLink, UsageErrors) {
         EXPECT_NE(err_.find("\nusage: trx1tool " + args[0]), std::string::npos) << err_;
         EXPECT_EQ(phone_, nullptr) << "no phone is started for wrong words";
     }
+}
+
+// Whatever arrives is kept until taken, whoever sent it; what is taken leaves the phone, and the own-number
+// question of a module is left there for the installer.
+TEST_F(ToolLink, MessagesWaitForWhoeverAsksForThem) {
+    const std::string a = "+48500600731", b = "+48500600732";
+    std::vector<std::string> logged;
+    tool::PortOptions options;
+    options.port = "SYMULATOR";
+    options.timing = hooks_.timing;
+    options.onSimulator = hooks_.simulator;
+    options.log = [&logged](const std::string& line) { logged.push_back(line); };
+    tool::PhoneTransport transport(options, {{a, "zizo-r"}, {b, "trx1"}});
+    ASSERT_NE(bank_, nullptr);
+
+    module::StatusCodes codes;
+    codes.signal = "11";
+    ASSERT_TRUE(bank_->At(b).Send({sim::Answer::Kind::Text, module::statusReplyText(codes), 0}));
+    ASSERT_TRUE(bank_->At(a).AskOwnNumber());
+    transport.send(a, "STATUS");
+    const auto isStatus = [](const tool::Received& r) {
+        return r.text.find(module::kStatusReplyMarker) != std::string::npos;
+    };
+    const auto fromA = transport.receive(a, isStatus, tool::Clock::now() + std::chrono::seconds(20));
+    ASSERT_TRUE(fromA);
+    EXPECT_EQ(fromA->sender, a);
+    EXPECT_NE(fromA->text.find("ZIZO-R A7"), std::string::npos) << fromA->text;
+    // B's status came first and was kept for B.
+    const auto fromB = transport.receive(b, isStatus, tool::Clock::now());
+    ASSERT_TRUE(fromB);
+    EXPECT_EQ(module::decodeStatus(fromB->text).signal, "11");
+    EXPECT_FALSE(transport.receive(b, isStatus, tool::Clock::now()));
+
+    // The phone announced A's question before A's status, so it has been routed by now.
+    ASSERT_EQ(logged.size(), 1U) << ::testing::PrintToString(logged);
+    EXPECT_EQ(logged[0],
+              "the module " + a + " asks for its own number (left in the phone; answer it from the window)");
+    ASSERT_EQ(phone_->Stored().size(), 1U) << "only the question is left";
+    EXPECT_EQ(phone_->Sent().size(), 1U) << "nothing answered the question";
+}
+
+TEST(Progress, OneRewrittenLineOnATerminalPlainLinesElsewhere) {
+    std::ostringstream terminal, plain, quiet;
+    {
+        tool::Progress p(terminal, true);
+        p.step("sending ZAP1");
+        p.step("waiting");
+        p.finish();
+        p.step("done");
+    }
+    const std::string stamp = "\\[ *[0-9]+\\.[0-9] s\\] ";
+    EXPECT_TRUE(
+        std::regex_match(terminal.str(), std::regex("\r\x1B\\[K" + stamp + "sending ZAP1\r\x1B\\[K" + stamp +
+                                                    "waiting\n\r\x1B\\[K" + stamp + "done\n")))
+        << ::testing::PrintToString(terminal.str());
+    {
+        tool::Progress p(plain, false);
+        p.step("sending ZAP1");
+        p.step("waiting");
+    }
+    EXPECT_EQ(plain.str(), "sending ZAP1\nwaiting\n");
+    {
+        tool::Progress p(quiet, true, true);
+        p.step("sending ZAP1");
+    }
+    EXPECT_EQ(quiet.str(), "");
 }
 
 TEST(SameSubscriber, ComparesTheLastNineDigits) {

@@ -147,4 +147,34 @@ TEST(ToolLinkProcess, ProgramVerifyAndStatusOfAVaduDThroughItsPort) {
     EXPECT_EQ(fileText(out), "");
 }
 
+// A bank of modules behind one phone, each answering from its own number with its own variant.
+TEST(ToolLinkProcess, ABankOfModulesEachAnsweringForItself) {
+    TempDir dir;
+    PhoneSim sim({"--bank", "trx1,+48500600721=zizo-r,+48500600722=trx1:silent"}, dir.file("sim.txt"));
+    const std::string device = sim.DevicePath();
+    ASSERT_EQ(device.rfind("/dev/pts/", 0), 0U) << device << fileText(dir.file("sim.txt"));
+    const files::Record record = files::saveRecord(module::ModuleConfig::initial(), module::Variant::Trx1);
+    std::ofstream(dir.file("a.gsm"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(record.data()), record.size());
+    const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+
+    ASSERT_EQ(runTool({"status", "--object", "+48500600721", "--port", device, "--json"}, out, err), 0)
+        << fileText(err);
+    EXPECT_NE(fileText(out).find("\"version\": \"ZIZO-R A7\""), std::string::npos) << fileText(out);
+
+    ASSERT_EQ(runTool({"program", dir.file("a.gsm"), "--variant", "trx1", "--object", "+48500600720",
+                       "--port", device, "--verify", "--quiet"},
+                      out, err),
+              0)
+        << fileText(err);
+    EXPECT_EQ(fileText(out), "+48500600720: 2 messages sent, verified ZAP1,ZAP2\n");
+    EXPECT_EQ(fileText(err), "") << "--quiet";
+
+    EXPECT_EQ(runTool({"program", dir.file("a.gsm"), "--variant", "trx1", "--object", "+48500600722",
+                       "--port", device, "--verify", "--quiet", "--timeout", "1"},
+                      out, err),
+              1);
+    EXPECT_EQ(fileText(err), "trx1tool program: +48500600722: no ODCZ1 reply from +48500600722 within 1 s\n");
+}
+
 } // namespace
