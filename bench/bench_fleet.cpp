@@ -2,7 +2,7 @@
 // messages and three read requests each) with the simulator answering at once, measured with the
 // product's own protocol waits:
 //   SYMULATOR   the built-in simulated phone, in this process (its CPU time counts here too);
-//   pty         `trx1tool phonesim --module zizo-r` in its own process, reached through its
+//   pty         `trx1tool phonesim --bank zizo-r` in its own process, reached through its
 //               pseudo-terminal as a real phone would be (only the tool's CPU time counts here).
 // For each: wall time, the process's CPU time (getrusage), the time spent inside the transport's
 // send (until the phone's +CMGS answer) and receive (until the module's reply has come and been
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
             posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
             char tool[] = TRX1TOOL;
             char command[] = "phonesim";
-            char moduleOption[] = "--module";
+            char moduleOption[] = "--bank";
             char variant[] = "zizo-r";
             char* phonesimArgv[] = {tool, command, moduleOption, variant, nullptr};
             pid_t pid = 0;
