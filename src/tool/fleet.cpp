@@ -288,6 +288,11 @@ void Journal::write(const std::string& line) {
 
 // ---- The run --------------------------------------------------------------------------------------
 
+bool doneEarlier(const FleetJob& job, const Journal& journal) {
+    const JournalEntry* earlier = journal.last(job.row.object);
+    return earlier && earlier->ok && earlier->fingerprint == job.fingerprint;
+}
+
 std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& journal,
                                    const ProgramFunction& program,
                                    const std::function<void(const std::string& text, bool done)>& say) {
@@ -302,7 +307,7 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
         const std::string counter = std::to_string(i + 1) + "/" + total + " " + fj.row.object + " ";
 
         const JournalEntry* earlier = journal.last(fj.row.object);
-        if (earlier && earlier->ok && earlier->fingerprint == fj.fingerprint) {
+        if (doneEarlier(fj, journal)) {
             outcome.status = FleetStatus::DoneEarlier;
             outcome.result.object = fj.row.object;
             outcome.result.messagesSent = earlier->messagesSent;

@@ -178,6 +178,9 @@ struct FleetOutcome {
     std::string note; // "changed since it was programmed: programmed again"
 };
 
+// Whether the journal holds the job's module as done with the same contents: it is not sent again.
+bool doneEarlier(const FleetJob& job, const Journal& journal);
+
 using ProgramFunction = std::function<ModuleResult(const ModuleJob&)>;
 
 // Programs the jobs one after another with `program`, going on past a module that fails; a module

@@ -90,7 +90,11 @@ int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeo
 
     std::vector<FleetOutcome> outcomes;
     {
-        const std::unique_ptr<Transport> transport = openTransport(args, objects, progress);
+        // A list whose every module is done needs no phone.
+        std::unique_ptr<Transport> transport;
+        if (std::any_of(jobs.begin(), jobs.end(),
+                        [&](const FleetJob& j) { return !doneEarlier(j, journal); }))
+            transport = openTransport(args, objects, progress);
         outcomes = runFleet(
             jobs, journal, [&](const ModuleJob& job) { return programModule(*transport, job, progress); },
             [&](const std::string& text, bool done) {

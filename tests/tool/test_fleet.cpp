@@ -300,6 +300,14 @@ TEST_F(Fleet, StoppedRunResumesWithoutProgrammingAModuleTwice) {
     EXPECT_EQ(report().at(objectOf(2))[6],
               "changed since it was programmed (another file or value): programmed again");
     EXPECT_NE(out_.find("20 modules: 1 programmed, 19 done earlier, 0 failed"), std::string::npos) << out_;
+
+    // Run 4: everything done; the phone is not even opened.
+    phone_ = nullptr;
+    ASSERT_EQ(run({"program", "--fleet", path("list.csv"), "--port", "/nonexistent/phone", "--report",
+                   path("report.csv")}),
+              0)
+        << err_;
+    EXPECT_NE(out_.find("20 modules: 0 programmed, 20 done earlier, 0 failed"), std::string::npos) << out_;
 }
 
 // A list with a mistake on its last line sends nothing at all, and says every mistake.
