@@ -2,11 +2,10 @@
 // a stopped run resumable, the run itself and its report.
 #include "fleet.h"
 
+#include "config_files.h"
 #include "json.h"
 #include "words.h"
 
-#include "files/disk.h"
-#include "files/record.h"
 #include "module/image.h"
 
 #include <fcntl.h>
@@ -20,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 namespace tool {
 
@@ -99,18 +99,6 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
         const std::string path =
             named.is_absolute() ? row.file : (std::filesystem::path(listFolder) / named).string();
 
-        std::optional<std::vector<std::uint8_t>> bytes;
-        try {
-            bytes = files::ReadFile(path, files::kRecordSize);
-        } catch (const files::FileError& e) {
-            problems.push_back({row.line, "file", "cannot read " + e.path() + ": " + e.reason()});
-            continue;
-        }
-        if (!bytes) {
-            problems.push_back({row.line, "file", "cannot read " + path + ": no such file"});
-            continue;
-        }
-
         FleetJob fleetJob;
         fleetJob.row = row;
         ModuleJob& job = fleetJob.job;
@@ -118,6 +106,19 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
         job.variant = row.variant;
         job.verify = settings.verify;
         job.timeout = settings.timeout;
+        std::ostringstream warned;
+        try {
+            job.config = loadConfiguration(path, row.variant, "program", warned).config;
+        } catch (const InputError& e) {
+            problems.push_back({row.line, "file", e.what()});
+            continue;
+        }
+        if (!warned.str().empty()) {
+            std::string w = warned.str();
+            while (!w.empty() && w.back() == '\n')
+                w.pop_back();
+            warnings.push_back(w + " (" + listName + " line " + std::to_string(row.line) + ")");
+        }
         for (const module::Message m : settings.groups)
             if (m == module::Message::Zap1 || m == module::Message::Zap2 ||
                 module::gprsMessage(row.variant) == m)
@@ -131,11 +132,6 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
                                     " module takes none of the messages picked (" + picked + ")"});
             continue;
         }
-        const files::LoadResult loaded = files::loadRecord(*bytes, row.variant, job.config);
-        if (loaded.shortFile)
-            warnings.push_back("line " + std::to_string(row.line) + ": " + path +
-                               " is shorter than a configuration record (written by an older version); the "
-                               "missing fields read as zero");
         for (const FleetOverride& o : row.overrides)
             applyOverride(job.config, module::parameter(o.control),
                           o.value); // checked when the list was read

@@ -120,7 +120,7 @@ struct FleetSettings {
 
 // Loads each row's file (relative to `listFolder`), applies its overrides and the object number, and
 // builds its messages: every row, before anything is sent. Raises FleetListError with every row that
-// cannot be programmed. Warnings (a short configuration file) go to `warnings`.
+// cannot be programmed. Warnings (a short configuration file), one line each, go to `warnings`.
 std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std::string& listFolder,
                                    const std::string& listName, const FleetSettings& settings,
                                    std::vector<std::string>& warnings);

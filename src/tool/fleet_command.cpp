@@ -77,7 +77,7 @@ int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeo
     const std::vector<FleetJob> jobs =
         prepareFleet(rows, folder.empty() ? "." : folder, listPath, settings, warnings);
     for (const std::string& w : warnings)
-        err << "trx1tool program: warning: " << listPath << ' ' << w << '\n';
+        err << w << '\n';
 
     // The journal before the phone: a second run on the same report stops here, not half-way.
     Journal journal(journalPath(report ? *report : listPath));

@@ -304,8 +304,9 @@ TEST_F(FleetPrepare, EveryRowThatCannotBeSentFoundFirst) {
     const auto shortRows = parseFleetList("object,variant,file\n+48500600705,trx1,short.gsm\n");
     EXPECT_EQ(tool::prepareFleet(shortRows, dir_.string(), "list.csv", {}, warnings).size(), 1u);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("line 2: " + path("short.gsm") + " is shorter"), std::string::npos)
+    EXPECT_TRUE(warnings[0].starts_with("trx1tool program: warning: " + path("short.gsm") + " is shorter"))
         << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with(" (list.csv line 2)")) << warnings[0];
 }
 
 using FleetJournal = TempFolder;
