@@ -7,7 +7,8 @@
 // For each: wall time, the process's CPU time (getrusage), the time spent inside the transport's
 // send (until the phone's +CMGS answer) and receive (until the module's reply has come and been
 // deleted from the phone), and the tool's own share of the wall time: what is not spent waiting there.
-// Usage: bench_fleet [N] [symulator|pty|both]   (N = 100, both by default)
+// Usage: bench_fleet [N] [symulator|pty|both]   (N = 100, both by default); exit status 1 when a
+// module failed.
 #include "fleet.h"
 #include "run.h"
 #include "tool.h"
@@ -189,8 +190,13 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    // Figures of a run in which a module failed measure something else: the benchmark fails then.
+    const auto report = [&](const std::string& what, const Figures& f) {
+        print(what.c_str(), n, f);
+        if (f.failed > 0) status = 1;
+    };
     try {
-        if (mode != "pty") print("SYMULATOR (in this process)", n, runFleet(dir, "SYMULATOR", n));
+        if (mode != "pty") report("SYMULATOR (in this process)", runFleet(dir, "SYMULATOR", n));
         if (mode != "symulator") {
             int pipeFds[2];
             if (pipe(pipeFds) != 0) return 1;
@@ -211,7 +217,7 @@ int main(int argc, char** argv) {
             while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
                 path += c;
             try {
-                print(("trx1tool phonesim on " + path).c_str(), n, runFleet(dir, path, n));
+                report("trx1tool phonesim on " + path, runFleet(dir, path, n));
             } catch (...) {
                 kill(pid, SIGTERM);
                 waitpid(pid, nullptr, 0);

@@ -313,7 +313,8 @@ std::vector<FleetOutcome> runFleet(const std::vector<FleetJob>& jobs, Journal& j
             continue;
         }
         if (earlier && earlier->ok)
-            outcome.note = "changed since it was programmed (another file or value): programmed again";
+            outcome.note = "what it is sent changed since it was programmed (another file, value or group): "
+                           "programmed again";
         else if (earlier)
             outcome.note = "failed in an earlier run: tried again";
         say(counter + "(" + std::string(variantWord(fj.row.variant)) + ")" +

@@ -175,7 +175,7 @@ struct FleetOutcome {
     module::Variant variant = module::Variant::Trx1;
     FleetStatus status = FleetStatus::Failed;
     ModuleResult result;
-    std::string note; // "changed since it was programmed: programmed again"
+    std::string note; // "failed in an earlier run: tried again"
 };
 
 // Whether the journal holds the job's module as done with the same contents: it is not sent again.

@@ -64,6 +64,11 @@ int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeo
         throw UsageError("--fleet takes each module's variant and object number from its list");
     std::ostream& err = args.err ? *args.err : std::cerr;
     const std::string* report = args.option("--report");
+    if (report) {
+        std::error_code ec;
+        if (*report == listPath || std::filesystem::equivalent(*report, listPath, ec))
+            throw UsageError("--report names the list itself; the report would overwrite it");
+    }
 
     FleetSettings settings;
     settings.groups = fleetGroups(args);

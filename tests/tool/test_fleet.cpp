@@ -297,8 +297,9 @@ TEST_F(Fleet, StoppedRunResumesWithoutProgrammingAModuleTwice) {
     for (int n = 1; n <= kModules; ++n)
         EXPECT_EQ(bank_->At(objectOf(n)).Received().empty(), n != 2) << n;
     expectProgrammed(2, "+44111222333");
-    EXPECT_EQ(report().at(objectOf(2))[6],
-              "changed since it was programmed (another file or value): programmed again");
+    EXPECT_EQ(
+        report().at(objectOf(2))[6],
+        "what it is sent changed since it was programmed (another file, value or group): programmed again");
     EXPECT_NE(out_.find("20 modules: 1 programmed, 19 done earlier, 0 failed"), std::string::npos) << out_;
 
     // Run 4: everything done; the phone is not even opened.
@@ -335,6 +336,11 @@ TEST_F(Fleet, BadListSendsNothing) {
     EXPECT_EQ(run({"program", path("sites/site.gsm"), "--variant", "trx1", "--object", objectOf(1),
                    "--report", path("report.csv"), "--port", "SYMULATOR"}),
               2);
+    const std::string list = read("list.csv");
+    EXPECT_EQ(run({"program", "--fleet", path("list.csv"), "--report", path("sites/../list.csv"), "--port",
+                   "SYMULATOR"}),
+              2);
+    EXPECT_EQ(read("list.csv"), list);
 }
 
 } // namespace
