@@ -132,9 +132,9 @@ std::vector<FleetJob> prepareFleet(const std::vector<FleetRow>& rows, const std:
                                     " module takes none of the messages picked (" + picked + ")"});
             continue;
         }
+        // Each value was checked when the list was read.
         for (const FleetOverride& o : row.overrides)
-            applyOverride(job.config, module::parameter(o.control),
-                          o.value); // checked when the list was read
+            applyOverride(job.config, module::parameter(o.control), o.value);
         job.config.setText("MaskEdit2", row.object);
 
         // Every message built now, on a copy: a value that cannot be sent stops the run before it starts.

@@ -1,6 +1,7 @@
 // The module list of a fleet run: CSV as spreadsheets write it, checked row by row and cell by cell
 // before anything is sent.
 #include "fleet.h"
+#include "words.h"
 
 #include "module/cp1250.h"
 #include "module/values.h"
@@ -29,11 +30,11 @@ std::string_view trimmed(std::string_view s) {
 }
 
 std::optional<module::Variant> listVariant(std::string_view name) {
-    const std::string l = lower(trimmed(name));
-    if (l == "trx1" || l == "gsm") return module::Variant::Trx1;
-    if (l == "vadu-d") return module::Variant::VaduD;
-    if (l == "zizo-r") return module::Variant::ZizoR;
-    return std::nullopt;
+    try {
+        return variantNamed(trimmed(name));
+    } catch (const UsageError&) {
+        return std::nullopt;
+    }
 }
 
 std::size_t codePoints(std::string_view text) {
