@@ -230,12 +230,15 @@ TEST_F(Fleet, StoppedRunResumesWithoutProgrammingAModuleTwice) {
     std::mutex lock;
     std::condition_variable changed;
     bool unplug = false;
+    std::string journalAtEight;
     std::shared_ptr<sim::SimPhone> first;
     prepare_ = [&](const std::shared_ptr<sim::SimPhone>& phone, sim::ModuleBank&) {
         first = phone;
         phone->OnSent = [&](const sim::SentSms& sms) {
             if (!tool::sameSubscriber(sms.destination, objectOf(8))) return;
             std::lock_guard lk(lock);
+            // What the journal held on the disk as module 8 began.
+            if (!unplug) journalAtEight = read("report.csv.journal");
             unplug = true;
             changed.notify_all();
         };
@@ -255,6 +258,12 @@ TEST_F(Fleet, StoppedRunResumesWithoutProgrammingAModuleTwice) {
     }
     unplugger.join();
     EXPECT_EQ(rc1, 1) << err_;
+    // Each module was in the journal before the next one began.
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_NE(journalAtEight.find("\n" + objectOf(n) + "," + wordOf(variantOf(n)) + ","),
+                  std::string::npos)
+            << n << "\n"
+            << journalAtEight;
     std::set<std::string> done;
     for (const auto& [object, row] : report())
         if (row[2] == "programmed") done.insert(object);
