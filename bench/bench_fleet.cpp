@@ -92,6 +92,7 @@ private:
 
 struct Figures {
     double wall = 0, cpu = 0, sending = 0, receiving = 0, awaiting = 0, deleting = 0, connecting = 0;
+    double programming = 0; // inside programModule, the transport included
     int sends = 0, receives = 0, failed = 0;
 };
 
@@ -132,13 +133,21 @@ Figures runFleet(const std::filesystem::path& dir, const std::string& port, int 
     const auto transport = tool::openTransport(args, objects, progress);
     const auto t1 = Clock::now();
     TimedTransport timed(*transport);
+    Clock::duration programming{};
     const auto outcomes = tool::runFleet(
-        jobs, journal, [&](const tool::ModuleJob& job) { return tool::programModule(timed, job, progress); },
+        jobs, journal,
+        [&](const tool::ModuleJob& job) {
+            const auto start = Clock::now();
+            tool::ModuleResult r = tool::programModule(timed, job, progress);
+            programming += Clock::now() - start;
+            return r;
+        },
         [](const std::string&, bool) {});
     const auto t2 = Clock::now();
     f.cpu = cpuSeconds() - cpu0;
     f.connecting = seconds(t1 - t0);
     f.wall = seconds(t2 - t1);
+    f.programming = seconds(programming);
     f.sending = seconds(timed.sending);
     f.receiving = seconds(timed.receiving);
     f.awaiting = seconds(timed.awaiting);
@@ -166,6 +175,10 @@ void print(const char* what, int n, const Figures& f) {
                 f.awaiting, 1000 * f.awaiting / f.receives, f.deleting, 1000 * f.deleting / f.receives);
     std::printf("  waiting for the phone and the modules: %.1f %% of wall; the tool's own share: %.2f %%\n",
                 100 * waiting / f.wall, 100 * (f.wall - waiting) / f.wall);
+    std::printf(
+        "    of which building and comparing the messages %.3f s, the fleet's list, journal (flushed to the "
+        "disk after each module) and report %.3f s\n",
+        f.programming - waiting, f.wall - f.programming);
 }
 
 } // namespace
