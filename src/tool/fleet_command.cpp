@@ -6,8 +6,14 @@
 
 #include "files/disk.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -55,6 +61,27 @@ std::string readList(const std::string& path) {
     return {bytes->begin(), bytes->end()};
 }
 
+// An exclusive lock on the list for as long as the run lasts.
+class ListLock {
+public:
+    explicit ListLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) throw InputError("cannot read " + path + ": " + std::strerror(errno));
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            const std::string reason = std::strerror(errno);
+            ::close(fd_);
+            throw InputError(busy ? "another trx1tool run is programming the modules of " + path
+                                  : "cannot lock " + path + ": " + reason);
+        }
+    }
+    ~ListLock() { ::close(fd_); }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeout) {
@@ -84,7 +111,9 @@ int programFleet(const Args& args, std::ostream& out, std::chrono::seconds timeo
     for (const std::string& w : warnings)
         err << w << '\n';
 
-    // The journal before the phone: a second run on the same report stops here, not half-way.
+    // The list and the journal held before the phone is opened: a second run on the same list or the
+    // same report stops here, not half-way through programming the same modules.
+    const ListLock held(listPath);
     Journal journal(journalPath(report ? *report : listPath));
 
     const bool quiet = args.json() || args.has("--quiet");

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -345,6 +349,20 @@ TEST_F(Fleet, BadListSendsNothing) {
     EXPECT_EQ(run({"program", path("sites/site.gsm"), "--variant", "trx1", "--object", objectOf(1),
                    "--report", path("report.csv"), "--port", "SYMULATOR"}),
               2);
+    // A second run on the same list, whatever its report, is refused while the first one works.
+    writeList();
+    {
+        const int fd = ::open(path("list.csv").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(
+            run({"program", "--fleet", path("list.csv"), "--port", "SYMULATOR", "--report", path("r2.csv")}),
+            1);
+        EXPECT_EQ(err_, "trx1tool program: another trx1tool run is programming the modules of " +
+                            path("list.csv") + "\n");
+        ::close(fd);
+    }
+    EXPECT_FALSE(phoneStarted);
+
     const std::string list = read("list.csv");
     EXPECT_EQ(run({"program", "--fleet", path("list.csv"), "--report", path("sites/../list.csv"), "--port",
                    "SYMULATOR"}),
