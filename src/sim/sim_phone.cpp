@@ -52,10 +52,26 @@ int argument(const std::string& command) {
     return any ? value : -1;
 }
 
+// The first double-quoted name in `text` ("SM" in "+CPMS: (\"SM\",\"ME\"),..."); empty when none.
+std::string firstQuoted(const std::string& text) {
+    const auto open = text.find('"');
+    if (open == std::string::npos) return {};
+    const auto close = text.find('"', open + 1);
+    if (close == std::string::npos) return {};
+    return text.substr(open + 1, close - open - 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && startsWith(a, b);
+}
+
 } // namespace
 
 SimPhone::SimPhone(std::unique_ptr<Module> module, PhoneOptions options)
     : module_(std::move(module)), options_(std::move(options)) {
+    storeMemory_ = firstQuoted(options_.cpmsTest);
+    if (storeMemory_.empty()) storeMemory_ = "SM";
+    memory_ = storeMemory_;
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         throw std::runtime_error(std::string("cannot create a pseudo-terminal: ") + std::strerror(errno));
@@ -391,56 +407,108 @@ void SimPhone::onCommand(const std::string& command) {
     if (matches(f.errorCommands, command)) return answer(kError);
     if (matches(f.resetCommands, command)) return answer(kResetLine);
     if (!startsWith(command, "AT")) return answer(kError);
+    answer(respond(command.substr(2)));
+}
 
-    const std::string body = command.substr(2);
+std::string SimPhone::respond(const std::string& body) {
+    // A line of several commands ("AT+CMEE=1;+CREG=2") runs them in turn: their information lines
+    // and one final result, or the first failure.
+    if (const auto semicolon = body.find(';');
+        semicolon != std::string::npos && body.find('"') == std::string::npos) {
+        std::string infos;
+        std::size_t from = 0;
+        while (from <= body.size()) {
+            const std::size_t end = std::min(body.find(';', from), body.size());
+            const std::string part = respond(body.substr(from, end - from));
+            from = end + 1;
+            const std::string ok = kOk;
+            if (part.size() < ok.size() || part.compare(part.size() - ok.size(), ok.size(), ok) != 0 ||
+                pduMode_)
+                return part;
+            infos += part.substr(0, part.size() - ok.size());
+        }
+        return infos + kOk;
+    }
     const auto is = [&](const char* prefix) { return startsWith(body, prefix); };
-    if (body.empty() || is("+IFC=") || is("+CSCS=") || is("+CMGF=") || is("+CNMI=") || is("Z") || is("&F"))
-        return answer(kOk);
+    if (is("+CSCS=?")) return info("+CSCS: (\"GSM\",\"IRA\",\"UCS2\")") + kOk;
+    if (is("+CSCS?")) return info("+CSCS: \"" + charset_ + "\"") + kOk;
+    if (is("+CSCS=")) {
+        // The character set of text-mode parameters; PDU mode does not use it, the phone only keeps it.
+        const auto open = body.find('"');
+        const auto close = body.rfind('"');
+        if (open == std::string::npos || close <= open) return kError;
+        charset_ = body.substr(open + 1, close - open - 1);
+        return kOk;
+    }
+    if (is("+CNMI=?")) return info("+CNMI: (0-2),(0-3),(0,2),(0-2),(0,1)") + kOk;
+    if (body.empty() || is("+IFC=") || is("+CMGF=") || is("+CNMI=") || is("Z") || is("&F") || is("+CMEE=") ||
+        is("+CREG=") || is("+CFUN=1") || is("+CMMS="))
+        return kOk;
+    if (is("+CFUN?")) return info("+CFUN: 1") + kOk;
     if (is("E0") || is("E1")) {
         echo_ = body[1] == '1';
-        return answer(kOk);
+        return kOk;
     }
-    if (is("+CNMI?")) return answer(info(options_.cnmiLine) + kOk);
-    if (is("+CPMS=?")) return answer(info(options_.cpmsTest) + kOk);
+    // Identification, as a modem tells it to a gateway daemon that logs it.
+    if (is("I") || is("+CGMI")) return info(options_.manufacturer) + kOk;
+    if (is("+CGMM")) return info(options_.model) + kOk;
+    if (is("+CGMR")) return info(options_.revision) + kOk;
+    if (is("+CGSN")) return info(options_.imei) + kOk;
+    if (is("+CIMI")) return info(options_.imsi) + kOk;
+    if (is("+CSCA?")) return info("+CSCA: \"+" + options_.serviceCentre + "\",145") + kOk;
+    if (is("+CNMI?")) return info(options_.cnmiLine) + kOk;
+    if (is("+CPMS=?")) return info(options_.cpmsTest) + kOk;
+    // Messages arrive in one memory, the first the phone lists; a daemon that reads the others
+    // finds them empty, as on a phone whose own memory holds nothing.
+    const bool inStore = sameName(memory_, storeMemory_);
+    const std::string used = std::to_string(inStore ? store_.size() : 0);
+    const std::string total = std::to_string(options_.capacity);
+    if (is("+CPMS?")) {
+        const std::string memory = "\"" + memory_ + "\"," + used + "," + total;
+        return info("+CPMS: " + memory + "," + memory + "," + memory) + kOk;
+    }
     if (is("+CPMS=")) {
-        const std::string used = std::to_string(store_.size());
-        const std::string total = std::to_string(options_.capacity);
-        return answer(
-            info("+CPMS: " + used + "," + total + "," + used + "," + total + "," + used + "," + total) + kOk);
+        if (const std::string name = firstQuoted(body); !name.empty()) memory_ = name;
+        const std::string nowUsed = std::to_string(sameName(memory_, storeMemory_) ? store_.size() : 0);
+        return info("+CPMS: " + nowUsed + "," + total + "," + nowUsed + "," + total + "," + nowUsed + "," +
+                    total) +
+               kOk;
     }
-    if (is("+CSQ")) return answer(info("+CSQ: 20,99") + kOk);
-    if (is("+CPIN?")) return answer(info("+CPIN: READY") + kOk);
-    if (is("+CREG?")) return answer(info("+CREG: 0,1") + kOk);
+    if (is("+CBC")) return info("+CBC: 0,100") + kOk;
+    if (is("+CSQ")) return info("+CSQ: 20,99") + kOk;
+    if (is("+CPIN?")) return info("+CPIN: READY") + kOk;
+    if (is("+CREG?")) return info("+CREG: 0,1") + kOk;
     if (is("+CMGS=")) {
-        pduLength_ = argument(command);
-        if (pduLength_ < 0) return answer(kError);
+        pduLength_ = argument(body);
+        if (pduLength_ < 0) return kError;
         pduMode_ = true;
         pdu_.clear();
-        return answer("\r\n> ");
+        return "\r\n> ";
     }
     if (is("+CMGR=")) {
-        const auto it = store_.find(argument(command));
-        if (it == store_.end()) return answer(info("+CMS ERROR: 321"));
+        const auto it = store_.find(argument(body));
+        if (it == store_.end() || !inStore) return info("+CMS ERROR: 321");
         StoredSms& sms = it->second;
         const std::string header =
             "+CMGR: " + std::string(sms.read ? "1" : "0") + ",," + std::to_string(TpduLength(sms.pdu));
         sms.read = true;
-        return answer(info(header) + sms.pdu + "\r\n" + kOk);
+        return info(header) + sms.pdu + "\r\n" + kOk;
     }
     if (is("+CMGL")) {
+        if (!inStore) return kOk;
         std::string listing = "\r\n";
         for (auto& [index, sms] : store_) {
             listing += "+CMGL: " + std::to_string(index) + "," + (sms.read ? "1" : "0") + ",," +
                        std::to_string(TpduLength(sms.pdu)) + "\r\n" + sms.pdu + "\r\n";
             sms.read = true;
         }
-        return answer(store_.empty() ? std::string(kOk) : listing + kOk);
+        return store_.empty() ? std::string(kOk) : listing + kOk;
     }
     if (is("+CMGD=")) {
-        store_.erase(argument(command));
-        return answer(kOk);
+        if (inStore) store_.erase(argument(body));
+        return kOk;
     }
-    answer(kError);
+    return kError;
 }
 
 void SimPhone::onPdu(const std::string& hex) {

@@ -87,6 +87,12 @@ struct PhoneOptions {
     int reportDelayMs = 0;      // between +CMGS and the status report
     int replyDelayMs = 0;       // between +CMGS and the module's answers being announced
     bool clockTime = false;     // messages carry the machine's local time instead of timeStamp
+    // What the phone tells of itself (ATI, AT+CGMI, AT+CGMM, AT+CGMR, AT+CGSN, AT+CIMI).
+    std::string manufacturer = "TRX1 SIMULATOR";
+    std::string model = "PHONESIM";
+    std::string revision = "1.0";
+    std::string imei = "356938035643809";
+    std::string imsi = "260021234567890";
 };
 
 class SimPhone {
@@ -150,6 +156,7 @@ private:
     void deliverDue();                                                    // lock_ held
     void onBytes(const char* data, std::size_t n);                        // lock_ held
     void onCommand(const std::string& command);                           // lock_ held
+    std::string respond(const std::string& body);                         // lock_ held; body after "AT"
     void onPdu(const std::string& hex);                                   // lock_ held
     void answer(std::string bytes, int delayMs = -1, int indication = 0); // lock_ held
     void queue(std::string bytes, Clock::time_point due, int indication); // lock_ held
@@ -173,6 +180,9 @@ private:
     bool stop_ = false;
     bool vanished_ = false;
     bool echo_ = false; // ATE1
+    std::string charset_ = "GSM";
+    std::string storeMemory_; // where messages arrive
+    std::string memory_;      // chosen by AT+CPMS for reading, listing and deleting
     std::string line_;
     bool pduMode_ = false;
     int pduLength_ = 0;

@@ -82,8 +82,19 @@ std::unique_ptr<Transport> openTransport(const Args& args, const std::vector<Add
     if (!port && !gateway) throw UsageError("--port PATH|SYMULATOR or --gateway GATEWAY is required");
     if (gateway) {
         if (args.option("--baud")) throw UsageError("--baud belongs to --port");
-        // smstools:SPOOL -> openSmstools, gammu-smsd:OUTBOX,INBOX -> openGammuSmsd.
-        throw UsageError("--gateway is not built into this trx1tool yet");
+        const std::size_t colon = gateway->find(':');
+        const std::string kind = gateway->substr(0, colon);
+        const std::string where = colon == std::string::npos ? std::string() : gateway->substr(colon + 1);
+        std::unique_ptr<Transport> transport;
+        if (kind == "smstools" && colon != std::string::npos)
+            transport = openSmstools(where);
+        else if (kind == "gammu-smsd" && colon != std::string::npos)
+            transport = openGammuSmsd(where);
+        else
+            throw UsageError("--gateway takes smstools:SPOOL or gammu-smsd:OUTBOX,INBOX, not '" + *gateway +
+                             "'");
+        progress.step("handing messages to " + transport->name());
+        return transport;
     }
 
     PortOptions options;
