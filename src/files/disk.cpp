@@ -98,6 +98,48 @@ void removeStale(const std::string& folder, const std::string& prefix) {
     ::closedir(dir);
 }
 
+// The whole of ReplaceFile; with `keepTail` false the old bytes beyond `head` are dropped too.
+void Replace(const std::string& path, std::span<const std::uint8_t> head, bool keepTail) {
+    const std::string target = linkTarget(path);
+    const std::string folder = folderOf(target);
+    const std::string prefix = TemporaryPrefix(nameOf(target));
+    removeStale(folder, prefix);
+
+    // The old file, when there is one: its permissions and owner, and its bytes beyond `head`.
+    Fd old(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (old.get() < 0 && errno != ENOENT) throw FileError(path, lastError());
+    struct stat oldStat {};
+    if (old.get() >= 0 && ::fstat(old.get(), &oldStat) != 0) throw FileError(path, lastError());
+
+    std::string temporary = folder + "/" + prefix + "XXXXXX";
+    Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) throw FileError(path, lastError());
+    try {
+        if (old.get() >= 0) {
+            if (::fchown(fd.get(), oldStat.st_uid, oldStat.st_gid) != 0) {
+                // Only the owner's own group or root may give a file away; the mode still holds.
+            }
+            if (::fchmod(fd.get(), oldStat.st_mode & 07777) != 0) throw FileError(path, lastError());
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            if (::fchmod(fd.get(), 0666 & ~mask) != 0) throw FileError(path, lastError());
+        }
+        writeAll(fd.get(), head.data(), head.size(), path);
+        if (keepTail && old.get() >= 0 && oldStat.st_size > static_cast<off_t>(head.size()))
+            copyTail(old.get(), static_cast<off_t>(head.size()), fd.get(), path);
+        if (::fsync(fd.get()) != 0) throw FileError(path, lastError());
+        if (::close(fd.release()) != 0) throw FileError(path, lastError());
+        if (::rename(temporary.c_str(), target.c_str()) != 0) throw FileError(path, lastError());
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The rename itself reaches the disk with its folder.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
 } // namespace
 
 FileError::FileError(std::string path, std::string reason)
@@ -134,44 +176,11 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
 }
 
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> head) {
-    const std::string target = linkTarget(path);
-    const std::string folder = folderOf(target);
-    const std::string prefix = TemporaryPrefix(nameOf(target));
-    removeStale(folder, prefix);
+    Replace(path, head, true);
+}
 
-    // The old file, when there is one: its permissions and owner, and its bytes beyond `head`.
-    Fd old(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-    if (old.get() < 0 && errno != ENOENT) throw FileError(path, lastError());
-    struct stat oldStat {};
-    if (old.get() >= 0 && ::fstat(old.get(), &oldStat) != 0) throw FileError(path, lastError());
-
-    std::string temporary = folder + "/" + prefix + "XXXXXX";
-    Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) throw FileError(path, lastError());
-    try {
-        if (old.get() >= 0) {
-            if (::fchown(fd.get(), oldStat.st_uid, oldStat.st_gid) != 0) {
-                // Only the owner's own group or root may give a file away; the mode still holds.
-            }
-            if (::fchmod(fd.get(), oldStat.st_mode & 07777) != 0) throw FileError(path, lastError());
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            if (::fchmod(fd.get(), 0666 & ~mask) != 0) throw FileError(path, lastError());
-        }
-        writeAll(fd.get(), head.data(), head.size(), path);
-        if (old.get() >= 0 && oldStat.st_size > static_cast<off_t>(head.size()))
-            copyTail(old.get(), static_cast<off_t>(head.size()), fd.get(), path);
-        if (::fsync(fd.get()) != 0) throw FileError(path, lastError());
-        if (::close(fd.release()) != 0) throw FileError(path, lastError());
-        if (::rename(temporary.c_str(), target.c_str()) != 0) throw FileError(path, lastError());
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    // The rename itself reaches the disk with its folder.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> contents) {
+    Replace(path, contents, false);
 }
 
 } // namespace files

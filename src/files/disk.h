@@ -42,6 +42,9 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
 // - on any failure the old contents are intact, the temporary is gone, and FileError is raised.
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> head);
 
+// Replaces the whole file with `contents`, in the same safe way as ReplaceFile.
+void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> contents);
+
 // The prefix that marks the temporaries of `target` in its folder.
 std::string TemporaryPrefix(const std::string& targetName);
 

@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include "pdu/utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
@@ -287,6 +289,85 @@ const Parameter& parameter(std::string_view name) {
     return parameters()[position(name)];
 }
 
+std::optional<int> itemIndex(const Parameter& p, std::string_view typed) {
+    typed = trim(typed);
+    if (typed.empty()) return std::nullopt;
+    const bool typedNumber = typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](char c) {
+                                 return std::isdigit(static_cast<unsigned char>(c));
+                             });
+    for (std::size_t n = 0; n < p.items.size(); ++n) {
+        if (p.items[n] == typed) return static_cast<int>(n);
+        if (typedNumber && leadingNumber(p.items[n]) == leadingNumber(typed)) return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> maskedText(std::string_view mask, std::string_view text) {
+    mask = mask.substr(0, mask.find(';'));
+    std::string held;
+    std::size_t at = 0;
+    const auto next = [&]() -> std::optional<char32_t> {
+        if (at >= text.size()) return std::nullopt;
+        const char32_t c = pdu::nextCodePoint(text, at);
+        if (c == pdu::kReplacementChar) return U'\0'; // malformed UTF-8 fits no place
+        return c;
+    };
+    const auto isDigit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    // Letters beyond ASCII (Polish ones) count as letters, as in the window's field.
+    const auto isLetter = [](char32_t c) {
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c > 0x7F;
+    };
+    for (std::size_t m = 0; m < mask.size(); ++m) {
+        const char place = mask[m];
+        if (place == '\\' && m + 1 < mask.size()) {
+            const char literal = mask[++m];
+            if (next() != static_cast<char32_t>(static_cast<unsigned char>(literal))) return std::nullopt;
+            held += literal;
+            continue;
+        }
+        const std::optional<char32_t> got = next();
+        const bool blank = !got || *got == U' ';
+        const char32_t c = got.value_or(U' ');
+        bool ok = false;
+        switch (place) {
+        case '0':
+            ok = !blank && isDigit(c);
+            break;
+        case '9':
+            ok = blank || isDigit(c);
+            break;
+        case 'C':
+            ok = !blank && c >= U' ';
+            break;
+        case 'c':
+            ok = blank || c >= U' ';
+            break;
+        case 'L':
+            ok = !blank && isLetter(c);
+            break;
+        case 'l':
+            ok = blank || isLetter(c);
+            break;
+        case 'A':
+            ok = !blank && (isLetter(c) || isDigit(c));
+            break;
+        case 'a':
+            ok = blank || isLetter(c) || isDigit(c);
+            break;
+        case '#':
+            ok = blank || isDigit(c) || c == U'+' || c == U'-';
+            break;
+        default:
+            ok = got && c == static_cast<char32_t>(static_cast<unsigned char>(place));
+            break;
+        }
+        if (!ok) return std::nullopt;
+        pdu::appendUtf8(held, c);
+    }
+    if (at < text.size()) return std::nullopt;
+    return held;
+}
+
 ValueError::ValueError(std::string_view control, const std::string& message)
     : std::runtime_error(message), control_(control) {}
 
@@ -375,16 +456,7 @@ std::optional<int> ModuleConfig::effectiveIndex(std::string_view name) const {
     expect(isDropDown(p.kind), p, "item index");
     const Value& v = values_.at(i);
     if (v.index >= 0) return v.index;
-    const std::string_view typed = trim(v.text);
-    if (typed.empty()) return std::nullopt;
-    const bool typedNumber = typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](char c) {
-                                 return std::isdigit(static_cast<unsigned char>(c));
-                             });
-    for (std::size_t n = 0; n < p.items.size(); ++n) {
-        if (p.items[n] == typed) return static_cast<int>(n);
-        if (typedNumber && leadingNumber(p.items[n]) == leadingNumber(typed)) return static_cast<int>(n);
-    }
-    return std::nullopt;
+    return itemIndex(p, v.text);
 }
 
 int ModuleConfig::requireIndex(std::string_view name) const {

@@ -86,6 +86,17 @@ const Parameter* findParameter(std::string_view name);
 // The parameter of a control name; an unknown name raises std::out_of_range.
 const Parameter& parameter(std::string_view name);
 
+// The item of a drop-down that a typed text names: the item's text itself, or the item's leading
+// number typed alone ("60" names "60 sek."); surrounding spaces do not count.
+std::optional<int> itemIndex(const Parameter& p, std::string_view typed);
+
+// The text a masked edit with `mask` holds for `text` typed in full, or nullopt when it cannot hold
+// it. The mask is in the model's language (`0` a required and `9` an optional digit, `C`/`c` any
+// character, `L`/`l` a letter, `A`/`a` a letter or digit, `#` a digit or sign, `\` before a
+// literal): one character per place, the literals at their places, an unfilled optional place a
+// space; optional places missing at the end are filled with spaces. Characters are UTF-8.
+std::optional<std::string> maskedText(std::string_view mask, std::string_view text);
+
 // A value that cannot be turned into what the module expects (a typed text that names no item of
 // its list, a list without a selection, an incomplete phone number...). Nothing is sent then; the
 // message names the control so that the installer can correct it.

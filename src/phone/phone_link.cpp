@@ -91,7 +91,7 @@ void PhoneLink::SzukajComy(const std::string& sysClassTty) {
     view_.SetPortItems(items);
 }
 
-void PhoneLink::slice() {
+void PhoneLink::slice(bool untilResult) {
     // Waits one slice while processing every event that comes (serial hand-overs, timers, paint).
     // Every wait for events has a timer armed that ends it by the slice's end: a timer that fired
     // a little before the deadline (a coarse one may fire 5 % early; a precise one started just
@@ -104,7 +104,7 @@ void PhoneLink::slice() {
     do {
         if (!wake.isActive()) wake.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    } while (!deadline.hasExpired());
+    } while (!deadline.hasExpired() && !(untilResult && !ResultCode.empty()));
 }
 
 void PhoneLink::write(std::string_view bytes) {
@@ -146,7 +146,9 @@ void PhoneLink::NaPort(std::string_view command) {
     // Keeps an earlier start: the timer may still run from start-up.
     if (!Timer2.isActive()) Timer2.start();
     while (ResultCode.empty()) {
-        Delay(20);
+        // Delay(20), one slice, except that the phone's answer ends it: a command waits for the
+        // line, never for the rest of a slice.
+        slice(true);
         if (ResultCode.empty() && !VaComm1.IsOpen()) {
             Timer2.stop();
             throw LinkClosed();

@@ -185,7 +185,8 @@ private:
     void setPanel(int index, const std::string& text);
     void setLines(const ConnectionChoice& choice);
     std::string devicePath(const QString& portText);
-    void slice();
+    // One slice of Delay; with `untilResult` it ends as soon as ResultCode holds a result.
+    void slice(bool untilResult = false);
     // Writes to the phone; a write that does not go whole ends the operation with a write error.
     void write(std::string_view bytes);
     [[noreturn]] void writeFailed(int error);

@@ -1,6 +1,7 @@
 // program, read and status over a phone or a gateway: what an installer does with the window's
 // "Programuj", "Odczytaj" and "Status" buttons, for one module, from a script.
 #include "config_files.h"
+#include "fleet.h"
 #include "json.h"
 #include "programming.h"
 #include "tool.h"
@@ -96,7 +97,9 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 int program(const Args& args, std::ostream& out) {
-    if (args.positional.empty()) throw UsageError("FILE is required");
+    if (args.option("--fleet")) return programFleet(args, out, timeoutOf(args));
+    if (args.option("--report")) throw UsageError("--report belongs to --fleet");
+    if (args.positional.empty()) throw UsageError("FILE is required (or --fleet LIST.csv)");
     const Variant variant = variantOf(args);
     const std::string object = objectOf(args);
     ModuleJob job;
@@ -183,15 +186,18 @@ int statusOverLink(const Args& args, std::ostream& out) {
 const std::vector<Command>& linkCommands() {
     static const std::vector<Command> commands{
         {"program",
-         "FILE --variant trx1|vadu-d|zizo-r --object +48NNNNNNNNN (--port DEVICE|SYMULATOR [--baud "
-         "RATE|auto] "
-         "| --gateway GATEWAY) [--groups LIST] [--verify] [--timeout SECONDS] [--quiet] [--json]",
+         "(FILE --variant trx1|vadu-d|zizo-r --object +48NNNNNNNNN | --fleet LIST.csv [--report REPORT.csv]) "
+         "(--port DEVICE|SYMULATOR [--baud RATE|auto] | --gateway GATEWAY) [--groups LIST] [--verify] "
+         "[--timeout SECONDS] [--quiet] [--json]",
          "program a module with a saved configuration through a phone or a gateway: ZAP1, ZAP2 and the GPRS "
          "message of the variant, or the LIST picked (zap1,zap2,zan3|zad3); --verify asks the module for "
-         "each "
-         "group sent and compares its reply byte by byte, waiting up to --timeout (300) seconds for each",
+         "each group sent and compares its reply byte by byte, waiting up to --timeout (300) seconds for "
+         "each. --fleet programs every module of a CSV list (columns object,variant,file and controls whose "
+         "value differs from the file) one after another, goes on past a module that fails, writes a "
+         "report, and, run again, skips the modules its journal (REPORT.csv.journal) holds as done",
          {"--verify", "--quiet"},
-         {"--variant", "--object", "--port", "--gateway", "--baud", "--groups", "--timeout"},
+         {"--variant", "--object", "--port", "--gateway", "--baud", "--groups", "--timeout", "--fleet",
+          "--report"},
          0,
          1,
          program},
