@@ -4,6 +4,7 @@
 
 #include "sim/sim_phone.h"
 
+#include "fast_timing.h"
 #include "qt_test_support.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using testing_support::FastTiming;
 using testing_support::WaitUntil;
 
 // Answers every box from a script and records what it was shown.
@@ -44,9 +46,6 @@ public:
     void Message(const QString& text) override { messages.push_back(text.toStdString()); }
     void Information(const QString& text) override { informations.push_back(text.toStdString()); }
     bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString& sender, const QString&, const QString& text) override {
-        windows.push_back(sender.toStdString() + ": " + text.toStdString());
-    }
     // The message window, closed unanswered: its caption and text.
     int Window(QDialog& window) override {
         const auto* form3 = qobject_cast<app::TForm3*>(&window);
@@ -60,28 +59,8 @@ public:
     std::vector<std::string> windows;
 };
 
-phone::Timing FastTiming() {
-    phone::Timing t;
-    t.answerTimeoutMs = 2000;
-    t.sendGuardMs = 300;
-    t.sliceMs = 1;
-    t.probeFailPauseMs = 1;
-    return t;
-}
-
 class TForm1Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            // Never destroyed: at exit Qt's input devices (created by QTest's key clicks) would
-            // outlive the GUI library's own statics.
-            static QApplication* application = new QApplication(argc, argv);
-            (void)application;
-        }
-    }
     void SetUp() override {
         // The window reads and writes its files in the configuration folder: a fresh one per test.
         ASSERT_TRUE(configHome.isValid());
