@@ -370,7 +370,7 @@ TEST(Model, WrongNameOrKindIsAProgrammingError) {
     EXPECT_THROW(c.index("b1"), std::logic_error);
     EXPECT_THROW(c.text("b1"), std::logic_error);
     EXPECT_THROW(c.setIndex("Apeen", 0), std::logic_error);
-    EXPECT_EQ(module::findParameter("NoSuchControl"), nullptr);
+    EXPECT_THROW(module::parameter("NoSuchControl"), std::out_of_range);
     EXPECT_EQ(c, ModuleConfig::initial());
 }
 
