@@ -40,10 +40,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The kinds counted, most derived first.
+// The kinds counted, most derived first. A list that takes typed text is a kind of its own (it carries a
+// line edit and a completer); that line edit is part of it, not an edit field of its own (nullptr).
 const char* kindOf(const QWidget* w) {
-    if (qobject_cast<const QComboBox*>(w)) return "combo";
-    if (qobject_cast<const QLineEdit*>(w)) return "edit";
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return box->isEditable() ? "combo-edit" : "combo";
+    if (qobject_cast<const QLineEdit*>(w))
+        return qobject_cast<const QComboBox*>(w->parentWidget()) ? nullptr : "edit";
     if (qobject_cast<const QCheckBox*>(w)) return "check";
     if (qobject_cast<const QRadioButton*>(w)) return "radio";
     if (qobject_cast<const QPushButton*>(w)) return "button";
@@ -101,7 +104,7 @@ int childWindow() {
     std::map<std::string, int> census;
     int items = 0;
     for (const QWidget* w : form.findChildren<QWidget*>()) {
-        ++census[kindOf(w)];
+        if (const char* kind = kindOf(w)) ++census[kind];
         if (const auto* box = qobject_cast<const QComboBox*>(w)) items += box->count();
     }
     std::printf("READY %ld %ld", peak, cpu);
@@ -128,7 +131,7 @@ int childBare(const std::vector<std::string>& args) {
         pages.push_back(new QGridLayout(page));
         tabs->addTab(page, QStringLiteral("Strona %1").arg(i + 1));
     }
-    const int combos = std::max(1, census["combo"]);
+    const int combos = std::max(1, census["combo"] + census["combo-edit"]);
     const int itemsEach = census["items"] / combos;
     int n = 0;
     const auto place = [&](QWidget* w) {
@@ -138,8 +141,9 @@ int childBare(const std::vector<std::string>& args) {
     };
     for (const auto& [kind, count] : census) {
         for (int i = 0; i < count; ++i) {
-            if (kind == "combo") {
+            if (kind == "combo" || kind == "combo-edit") {
                 auto* box = new QComboBox;
+                box->setEditable(kind == "combo-edit");
                 for (int k = 0; k < itemsEach; ++k)
                     box->addItem(QString::number(k));
                 place(box);

@@ -5,10 +5,13 @@
 #include "app/tform1.h"
 #include "widgets/page_control.h"
 
+#include "sim/sms.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -80,15 +83,19 @@ void answerBoxes() {
             shot(name);
             name.clear();
         }
-        if (box == nullptr) {
-            dialog->reject();
-        } else {
+        poll->start();
+        // Answered from the event loop, not from here: closing a window may open a question of its
+        // own, which this timer must be free to answer.
+        QTimer::singleShot(0, dialog, [dialog, box] {
+            if (box == nullptr) {
+                dialog->reject();
+                return;
+            }
             QAbstractButton* b = box->button(QMessageBox::Yes);
             if (b == nullptr) b = box->defaultButton();
             if (b == nullptr) b = box->buttons().value(0);
             if (b != nullptr) b->click();
-        }
-        poll->start();
+        });
     });
     poll->start(50);
 }
@@ -129,14 +136,31 @@ void run(app::TForm1& form) {
     settle(1500);
     shot(QStringLiteral("06-programmed"));
 
+    // Reading them back: the module answers, its reply is loaded into the tab, the version and
+    // operator show in the status bar, and the reply is deleted from the SIM (the question is answered
+    // "Tak").
+    find<QAbstractButton>(&form, "Button6")->click();
+    settle(4000);
+    shot(QStringLiteral("07-read-back"));
+
+    // The module's status in a window of its own.
+    nextWindowShot = QStringLiteral("08-status");
+    showPage(&form, "TabSheet1");
+    find<QAbstractButton>(&form, "Button22")->click();
+    settle(4000);
+
     // A ZIZO-R module: the GPRS tab appears.
     find<QAction>(&form, "GPRSN1")->trigger();
     showPage(&form, "TabSheet4");
-    shot(QStringLiteral("07-gprs"));
+    shot(QStringLiteral("09-gprs"));
 
     // A message that arrives on the programming phone and is no answer of a module.
-    nextBoxShot = QStringLiteral("08-message");
-    form.Simulator().Phone()->StoreMessage("+48601602603", "Czy nadajnik na obiekcie działa?");
+    nextWindowShot = QStringLiteral("10-message");
+    // Its Polish letters come in UCS2, as a phone sends them.
+    const std::string now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")).toStdString();
+    form.Simulator().Phone()->StorePdu(
+        sim::DeliverUcs2Pdu("", "+48601602603", "Czy nadajnik na obiekcie działa? Proszę o telefon.", now));
     settle(4000);
 }
 

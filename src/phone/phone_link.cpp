@@ -312,6 +312,7 @@ void PhoneLink::resetDispatcher() {
     listed_.clear();
     listedReading_.clear();
     listedStarted_ = false;
+    reads_.clear();
 }
 
 void PhoneLink::VaComm1Open() {
@@ -413,16 +414,24 @@ void PhoneLink::Odbior(const std::string& line) {
     if (cmgr) {
         PduExpected = true;
         pduStored_ = true;
+        // The message that arrives is the one of the oldest read still unanswered.
+        if (!reads_.empty()) {
+            MessageIndex = reads_.front();
+            reads_.pop_front();
+        }
     }
     // The index is the number after the storage name, however the phone spells the line; a line
     // without one names no message to read.
     if (cmti) {
         MessageIndex = IndicationIndex(line, "+CMTI:");
-        if (!MessageIndex.empty()) write("AT+CMGR=" + MessageIndex + "\r\n");
+        if (!MessageIndex.empty()) read(MessageIndex);
     }
     if (cdsi) {
         MessageIndex = IndicationIndex(line, "+CDSI:");
-        if (!MessageIndex.empty()) NaPort("AT+CMGR=" + MessageIndex + "\r\n");
+        if (!MessageIndex.empty()) {
+            reads_.push_back(MessageIndex);
+            NaPort("AT+CMGR=" + MessageIndex + "\r\n");
+        }
     }
     // The final result of a listed message's read lets the next one go.
     if (!listedReading_.empty() && (ok || error)) listedReading_.clear();
@@ -439,7 +448,12 @@ void PhoneLink::fetchListed() {
     ReadPending = !listed_.empty();
     listedStarted_ = true;
     MessageIndex = listedReading_;
-    write("AT+CMGR=" + MessageIndex + "\r\n");
+    read(MessageIndex);
+}
+
+void PhoneLink::read(const std::string& index) {
+    reads_.push_back(index);
+    write("AT+CMGR=" + index + "\r\n");
 }
 
 void PhoneLink::Kasuj_sms(const std::string& index) {

@@ -191,6 +191,8 @@ private:
     [[noreturn]] void writeFailed(int error);
     void disconnected();
     void fetchListed();
+    // Writes AT+CMGR for the message at `index` and remembers whose answer is to come.
+    void read(const std::string& index);
     void resetDispatcher();
 
     LinkView& view_;
@@ -206,6 +208,10 @@ private:
     // Reading every message of a listing, one after another.
     std::deque<std::string> listed_;
     std::string listedReading_; // index whose AT+CMGR awaits its final result
+    // The indices of the AT+CMGR commands written whose message has not arrived yet, oldest first. A
+    // phone answers them in order; indications that come quickly one after another have each written
+    // its read before the first message arrives, so MessageIndex alone would name the last of them.
+    std::deque<std::string> reads_;
     bool listedStarted_ = false;
     int routing_ = 0; // depth of OdbiorPdu calls in progress
     // Whether the PDU line to come belongs to a stored message ("+CMGR:") or to a report the phone

@@ -1,7 +1,9 @@
 // messages, show, reply and status: the module protocol and the configuration files from the command
 // line, for installers who program a module from any phone or keep its configuration by script.
+#include "config_files.h"
 #include "json.h"
 #include "tool.h"
+#include "words.h"
 
 #include "files/disk.h"
 #include "files/record.h"
@@ -39,68 +41,20 @@ std::string_view trimmed(std::string_view s) {
 Variant variantOf(const Args& args) {
     const std::string* name = args.option("--variant");
     if (!name) throw UsageError("--variant trx1|vadu-d|zizo-r is required");
-    std::string lower;
-    for (const char c : *name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "trx1" || lower == "gsm") return Variant::Trx1;
-    if (lower == "vadu-d") return Variant::VaduD;
-    if (lower == "zizo-r") return Variant::ZizoR;
-    throw UsageError("unknown variant '" + *name + "' (trx1, vadu-d or zizo-r)");
-}
-
-// The first record of a configuration file: all a reader uses, however long the file.
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::optional<std::vector<std::uint8_t>> bytes;
-    try {
-        bytes = files::ReadFile(path, files::kRecordSize);
-    } catch (const files::FileError& e) {
-        throw InputError("cannot read " + e.path() + ": " + e.reason());
-    }
-    if (!bytes) throw InputError("cannot read " + path + ": no such file");
-    return *bytes;
-}
-
-// The record written over the first bytes of the file, whatever follows them kept; the file on disk
-// is always either the old contents or the new ones.
-void writeRecord(const std::string& path, const files::Record& record) {
-    try {
-        files::ReplaceFile(path, record);
-    } catch (const files::FileError& e) {
-        throw InputError("cannot write " + e.path() + ": " + e.reason());
-    }
-}
-
-struct Loaded {
-    ModuleConfig config = ModuleConfig::initial();
-    files::WrittenOnly writtenOnly;
-};
-
-// The configuration the window shows after loading `path` over its initial values.
-Loaded loadConfiguration(const std::string& path, Variant variant, std::string_view command) {
-    Loaded l;
-    const auto result = files::loadRecord(readFile(path), variant, l.config);
-    l.writtenOnly = result.writtenOnly;
-    if (result.shortFile)
-        std::cerr
-            << "trx1tool " << command << ": warning: " << path
-            << " is shorter than a configuration record (written by an older version); the missing fields "
-               "read as zero\n";
-    return l;
+    return variantNamed(*name);
 }
 
 void applyObjectNumber(const Args& args, ModuleConfig& config) {
     const std::string* object = args.option("--object");
     if (!object) return;
-    const bool ok =
-        object->size() == 12 && object->starts_with("+48") &&
-        std::all_of(object->begin() + 3, object->end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!ok) throw InputError("object number must be +48 followed by nine digits: '" + *object + "'");
+    if (!isObjectNumber(*object))
+        throw InputError("object number must be +48 followed by nine digits: '" + *object + "'");
     config.setText("MaskEdit2", *object);
 }
 
 int messages(const Args& args, std::ostream& out) {
     const Variant variant = variantOf(args);
-    Loaded loaded = loadConfiguration(args.positional[0], variant, "messages");
+    Loaded loaded = loadConfiguration(args.positional[0], variant, "messages", std::cerr);
     applyObjectNumber(args, loaded.config);
 
     std::vector<module::Message> kinds{module::Message::Zap1, module::Message::Zap2};
@@ -140,7 +94,7 @@ bool storedFor(std::string_view control, Variant variant) {
 
 int show(const Args& args, std::ostream& out) {
     const Variant variant = variantOf(args);
-    Loaded loaded = loadConfiguration(args.positional[0], variant, "show");
+    Loaded loaded = loadConfiguration(args.positional[0], variant, "show", std::cerr);
     // The object number is stored in the file although loading it leaves the window's alone.
     loaded.config.setText("MaskEdit2", loaded.writtenOnly.objectNumber);
 
@@ -186,7 +140,7 @@ int reply(const Args& args, std::ostream& out) {
 
     Loaded base;
     if (const std::string* basePath = args.option("--base")) {
-        base = loadConfiguration(*basePath, variant, "reply");
+        base = loadConfiguration(*basePath, variant, "reply", std::cerr);
         base.config.setText("MaskEdit2", base.writtenOnly.objectNumber);
     }
 
@@ -228,23 +182,35 @@ int reply(const Args& args, std::ostream& out) {
 }
 
 int status(const Args& args, std::ostream& out) {
+    // The text form decodes a reply in hand; without it the module is asked over --port or --gateway.
+    if (args.positional.empty()) return statusOverLink(args, out);
+    for (const char* linkOnly : {"--object", "--port", "--gateway", "--baud", "--timeout", "--variant"})
+        if (args.option(linkOnly))
+            throw UsageError(std::string(linkOnly) + " asks a module; give no TEXT with it");
     const std::string_view text = args.positional[0];
     if (text.find(module::kStatusReplyMarker) == std::string_view::npos)
         throw InputError("not a status reply (the text holds no \"KAVLOR :\")");
+    printStatus(text, args.json(), out);
+    return 0;
+}
+
+} // namespace
+
+void printStatus(std::string_view text, bool json, std::ostream& out) {
     const module::StatusReport r = module::decodeStatus(text);
-    if (args.json()) {
-        JsonObject json;
-        json.add("mains", r.mains);
+    if (json) {
+        JsonObject object;
+        object.add("mains", r.mains);
         for (std::size_t i = 0; i < r.inputs.size(); ++i)
-            json.add("input" + std::to_string(i + 1), r.inputs[i]);
-        json.add("tamper", r.tamper)
+            object.add("input" + std::to_string(i + 1), r.inputs[i]);
+        object.add("tamper", r.tamper)
             .add("signal", r.signal)
             .add("sinceTest", r.sinceTest)
             .add("output1", r.output1)
             .add("output2", r.output2)
             .add("version", r.version);
-        out << json.str() << '\n';
-        return 0;
+        out << object.str() << '\n';
+        return;
     }
     out << "Wersja urządzenia: " << r.version << "\nZasilanie AC: " << r.mains << '\n';
     for (std::size_t i = 0; i < r.inputs.size(); ++i)
@@ -252,10 +218,7 @@ int status(const Args& args, std::ostream& out) {
     out << "Sabotaż: " << r.tamper << "\nMoc sygnału BTS: " << r.signal
         << "\nCzas od ostatniego testu (kwd): " << r.sinceTest << "\nWyjście 1: " << r.output1
         << "\nWyjście 2: " << r.output2 << '\n';
-    return 0;
 }
-
-} // namespace
 
 const std::vector<Command>& moduleCommands() {
     static const std::vector<Command> commands{
@@ -284,7 +247,16 @@ const std::vector<Command>& moduleCommands() {
          1,
          1,
          reply},
-        {"status", "TEXT [--json]", "a module's status reply decoded", {}, {}, 1, 1, status},
+        {"status",
+         "TEXT [--json] | --object +48NNNNNNNNN (--port DEVICE|SYMULATOR [--baud RATE|auto] | --gateway "
+         "GATEWAY) [--variant trx1|vadu-d|zizo-r] [--timeout SECONDS] [--quiet] [--json]",
+         "a module's status reply decoded; with --object the module is asked for it through a phone or a "
+         "gateway (--variant: the module the built-in simulator puts behind the number)",
+         {"--quiet"},
+         {"--object", "--port", "--gateway", "--baud", "--timeout", "--variant"},
+         0,
+         1,
+         status},
     };
     return commands;
 }

@@ -3,9 +3,11 @@
 // behind it answers like a real one.
 #include "json.h"
 #include "tool.h"
+#include "words.h"
 
 #include "files/record.h"
 #include "pdu/decoder.h"
+#include "sim/module_bank.h"
 #include "sim/sim_module.h"
 #include "sim/sim_phone.h"
 
@@ -35,18 +37,11 @@ int intOption(const Args& args, std::string_view name, int fallback) {
 }
 
 module::Variant variantOf(const std::string& name) {
-    std::string lower;
-    for (const char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "trx1" || lower == "gsm") return module::Variant::Trx1;
-    if (lower == "vadu-d") return module::Variant::VaduD;
-    if (lower == "zizo-r") return module::Variant::ZizoR;
-    throw UsageError("unknown module '" + name + "' (trx1, vadu-d or zizo-r)");
-}
-
-bool isObjectNumber(const std::string& n) {
-    return n.size() == 12 && n.starts_with("+48") &&
-           std::all_of(n.begin() + 3, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+    try {
+        return variantNamed(name);
+    } catch (const UsageError&) {
+        throw UsageError("unknown module '" + name + "' (trx1, vadu-d or zizo-r)");
+    }
 }
 
 // The image of the configuration in FILE as the window in `variant` would program it; the object
@@ -91,6 +86,32 @@ sim::Misbehaviour misbehaviourOf(const std::string& name) {
         "unknown misbehaviour '" + name +
         "' (read-error, short, non-hex, lower-case, leading-text, other-gprs, delivery-report, ucs2, "
         "undecodable, silent)");
+}
+
+// "trx1,+48500600701=zizo-r,+48500600702=trx1:silent": the variant of every module, then the
+// modules that differ, each by its number, with a misbehaviour if it has one.
+std::unique_ptr<sim::ModuleBank> bankOf(const std::string& spec) {
+    std::vector<std::string> items;
+    std::size_t from = 0;
+    while (from <= spec.size()) {
+        const std::size_t comma = std::min(spec.find(',', from), spec.size());
+        items.push_back(spec.substr(from, comma - from));
+        from = comma + 1;
+    }
+    auto bank = std::make_unique<sim::ModuleBank>(variantOf(items.front()));
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        const std::size_t eq = item.find('=');
+        const std::string number = item.substr(0, eq);
+        if (eq == std::string::npos || !isObjectNumber(number))
+            throw UsageError("--bank lists NUMBER=VARIANT[:MISBEHAVIOUR] after the variant, not '" + item +
+                             "'");
+        const std::string rest = item.substr(eq + 1);
+        const std::size_t colon = rest.find(':');
+        bank->SetVariant(number, variantOf(rest.substr(0, colon)));
+        if (colon != std::string::npos) bank->SetMisbehaviour(number, misbehaviourOf(rest.substr(colon + 1)));
+    }
+    return bank;
 }
 
 // "mains=0,inputs=1ZRxN00n,tamper=X,signal=15,since-test=07,relay1=1,relay2=0,version=VADU-D A9"
@@ -162,6 +183,10 @@ int phoneSim(const Args& args, std::ostream& out) {
         throw UsageError("--number takes +48 and nine digits, not '" + *number + "'");
     const std::string* moduleName = args.option("--module");
     const std::string* configPath = args.option("--config");
+    const std::string* bankSpec = args.option("--bank");
+    if (bankSpec && (moduleName || number))
+        throw UsageError(
+            "--bank answers every number with a module of its own: no --module or --number with it");
     if (!moduleName) {
         for (const char* only : {"--config", "--misbehave", "--answer-delay", "--status"})
             if (args.option(only)) throw UsageError(std::string(only) + " needs --module");
@@ -180,6 +205,8 @@ int phoneSim(const Args& args, std::ostream& out) {
             m->SetStatus(statusOf(*status, m->GetStatus()));
         simModule = m.get();
         module = std::move(m);
+    } else if (bankSpec) {
+        module = bankOf(*bankSpec);
     } else {
         module = std::make_unique<sim::EchoModule>(number ? *number : std::string());
     }
@@ -236,13 +263,18 @@ const std::vector<Command>& simCommands() {
          "read-error|short|non-hex|lower-case|leading-text|other-gprs|delivery-report|ucs2|undecodable|"
          "silent] [--answer-delay SECONDS] [--status "
          "mains=C,inputs=CCCCCCCC,tamper=C,signal=NN,since-test=NN,"
-         "relay1=C,relay2=C,version=TEXT] [--verbose] [--json]",
+         "relay1=C,relay2=C,version=TEXT] [--bank VARIANT[,+48NNNNNNNNN=VARIANT[:MISBEHAVIOUR]]...] "
+         "[--verbose] "
+         "[--json]",
          "serve a simulated phone on a new pseudo-terminal, print its device path, run until stopped; with "
          "--module a simulated module answers SMS to its number (any number without --number); SIGUSR1 makes "
-         "a GPRS module ask for its own number; --verbose prints every command and every SMS in and out",
+         "a GPRS module ask for its own number; --bank puts a module of its own behind every number (of the "
+         "first VARIANT unless listed, misbehaving as listed); --verbose prints every command and every SMS "
+         "in "
+         "and out",
          {"--silent", "--echo", "--verbose"},
          {"--baud", "--error", "--send-error", "--slow", "--noise", "--module-number", "--number", "--module",
-          "--config", "--misbehave", "--answer-delay", "--status"},
+          "--config", "--misbehave", "--answer-delay", "--status", "--bank"},
          0,
          0,
          phoneSim},

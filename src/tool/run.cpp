@@ -4,16 +4,22 @@
 
 #include "trx1/version.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
+#include <iostream>
 
 namespace tool {
+
+static int runWith(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                   const RunHooks* hooks);
 
 namespace {
 
 std::vector<const Command*> allCommands() {
     std::vector<const Command*> all;
-    for (const auto* group : {&pduCommands(), &moduleCommands(), &simCommands()})
+    for (const auto* group : {&pduCommands(), &moduleCommands(), &linkCommands(), &simCommands()})
         for (const Command& c : *group)
             all.push_back(&c);
     return all;
@@ -68,6 +74,16 @@ const std::string* Args::option(std::string_view name) const {
 }
 
 int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    return runWith(words, out, err, nullptr);
+}
+
+int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+            const RunHooks& hooks) {
+    return runWith(words, out, err, &hooks);
+}
+
+int runWith(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+            const RunHooks* hooks) {
     if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         printHelp(words.empty() ? err : out);
         return words.empty() ? 2 : 0;
@@ -85,7 +101,11 @@ int runTool(const std::vector<std::string>& words, std::ostream& out, std::ostre
     }
     const Command& cmd = **it;
     try {
-        return cmd.run(parse(cmd, words), out);
+        Args args = parse(cmd, words);
+        args.err = &err;
+        args.errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+        args.hooks = hooks;
+        return cmd.run(args, out);
     } catch (const UsageError& e) {
         err << "trx1tool " << cmd.name << ": " << e.what() << "\nusage: trx1tool " << cmd.name << ' '
             << cmd.usage << '\n';

@@ -22,6 +22,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct RunHooks;
+
 struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string, std::less<>> options; // "--name value"
@@ -30,6 +32,12 @@ struct Args {
     bool has(std::string_view sw) const;
     const std::string* option(std::string_view name) const;
     bool json() const { return has("--json"); }
+
+    // Where progress and warnings go (standard error), and whether it is a terminal.
+    std::ostream* err = nullptr;
+    bool errTerminal = false;
+    // Set by tests only: short protocol waits and a look at the built-in simulator.
+    const RunHooks* hooks = nullptr;
 };
 
 struct Command {
@@ -47,5 +55,11 @@ struct Command {
 const std::vector<Command>& pduCommands();
 const std::vector<Command>& moduleCommands();
 const std::vector<Command>& simCommands();
+const std::vector<Command>& linkCommands();
+
+// A module's status reply decoded, as plain lines or one JSON object.
+void printStatus(std::string_view text, bool json, std::ostream& out);
+// status --object ... --port|--gateway: the module asked for its status, the reply printed decoded.
+int statusOverLink(const Args& args, std::ostream& out);
 
 } // namespace tool

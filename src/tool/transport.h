@@ -3,6 +3,8 @@
 // runs (smstools' smsd, Gammu's gammu-smsd), reached through its spool folders.
 #pragma once
 
+#include "phone/timing.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +12,11 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace sim {
+class SimPhone;
+class ModuleBank;
+} // namespace sim
 
 namespace tool {
 
@@ -68,6 +75,22 @@ public:
     // What the transport is, for progress and reports: "/dev/ttyUSB0", "SYMULATOR",
     // "smstools:/var/spool/sms".
     virtual std::string name() const = 0;
+};
+
+// How long the phone link waits: the product's values unless a test shortens them.
+struct LinkTiming {
+    phone::Timing phone;
+    // The longest wait for the phone's answer to a send ("+CMGS:" or an error): a phone hands the
+    // message to the network before it answers, which may take tens of seconds on a weak signal.
+    std::chrono::milliseconds sendAnswer{60000};
+};
+
+// What a test hands the command runner (runTool): short waits, and the built-in simulator's phone
+// (with its bank of modules) as soon as it runs, to make a module misbehave or, keeping the phone,
+// to look at what the modules stored once the command has ended.
+struct RunHooks {
+    LinkTiming timing;
+    std::function<void(const std::shared_ptr<sim::SimPhone>&, sim::ModuleBank&)> simulator;
 };
 
 // The transport that the command's words name: `--port PATH|SYMULATOR [--baud N|auto]` or

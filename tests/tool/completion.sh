@@ -44,6 +44,10 @@ expect "--json --report " encode-pdu +48600000000 abc --
 expect "$files/biuro.gs2 $files/sklep.gsm " messages "$files/"
 expect "$files/biuro.gs2 " reply TEXT --variant zizo-r --out "$files/b"
 expect "" no-such-command --
+expect "SYMULATOR " program x.gsm --port SYM
+expect "$files/biuro.gs2 $files/sklep.gsm " status --port "$files/"
+expect "auto " program x.gsm --baud ""
+expect "--baud --gateway --json --object --out --port --quiet --timeout --variant " read --
 # Every command of --help is offered after the program's name.
 for name in $("$tool" --help | awk '/^  [a-z]/ { print $1 }'); do
     [[ " $(complete_words "") " == *" $name "* ]] || { echo "FAIL: command $name not offered"; fail=1; }
