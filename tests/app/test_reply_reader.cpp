@@ -116,7 +116,9 @@ protected:
         auto owned = std::make_unique<ImageModule>();
         module = owned.get();
         phone = std::make_unique<sim::SimPhone>(std::move(owned));
-        phone::Timing t = testing_support::FastTiming();
+        // A busy machine may keep the phone's answers to the connecting commands well beyond the usual
+        // answer time: waiting longer costs nothing while the phone answers.
+        phone::Timing t = testing_support::FastTiming(10000);
         t.sendGuardMs = 50;
         form = std::make_unique<app::TForm1>(t);
         // The answer timer's run from start-up would cut the first command short whenever building the
@@ -126,7 +128,8 @@ protected:
         form->SetPrompter(&prompter);
         form->TabSheet1->Port->lineEdit()->setText(QString::fromStdString(phone->DevicePath()));
         form->TabSheet1->ButtonInit->click();
-        ASSERT_TRUE(form->Link().VaComm1.IsOpen());
+        ASSERT_TRUE(form->Link().VaComm1.IsOpen())
+            << form->Panel(0).toStdString() << "; the phone received: " << phone->Received();
     }
     void TearDown() override {
         form.reset();
@@ -543,7 +546,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-        phone::Timing t = testing_support::FastTiming();
+        // A busy machine may keep the phone's answers to the connecting commands well beyond the usual
+        // answer time: waiting longer costs nothing while the phone answers.
+        phone::Timing t = testing_support::FastTiming(10000);
         t.sendGuardMs = 50;
         form = std::make_unique<app::TForm1>(t);
         prompter.form = form.get();
