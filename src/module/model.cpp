@@ -277,6 +277,12 @@ const std::vector<Parameter>& parameters() {
     return registry().list;
 }
 
+const Parameter* findParameter(std::string_view name) {
+    const auto& r = registry();
+    const auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : &r.list[it->second];
+}
+
 const Parameter& parameter(std::string_view name) {
     return parameters()[position(name)];
 }

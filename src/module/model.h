@@ -80,6 +80,9 @@ struct Parameter {
 // Every parameter of the model, in the order of the window's groups.
 const std::vector<Parameter>& parameters();
 
+// The parameter of a control name, or nullptr.
+const Parameter* findParameter(std::string_view name);
+
 // The parameter of a control name; an unknown name raises std::out_of_range.
 const Parameter& parameter(std::string_view name);
 
