@@ -42,7 +42,6 @@ public:
     void Message(const QString& text) override { messages.push_back(text.toStdString()); }
     void Information(const QString&) override {}
     bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override { ++windows; }
     // The message window is counted, not shown: closed unanswered, it deletes nothing.
     int Window(QDialog&) override {
         ++windows;

@@ -62,7 +62,6 @@ public:
     void Message(const QString&) override {}
     void Information(const QString&) override {}
     bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
     int Window(QDialog&) override { return 0; }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
 };

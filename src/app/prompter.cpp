@@ -32,14 +32,6 @@ bool MessageBoxes::Question(const QString& title, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void MessageBoxes::MessageWindow(const QString& sender, const QString& time, const QString& text) {
-    // Stands in for the incoming-message window until it is built.
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8("Nowy SMS"),
-                    sender + QStringLiteral("\n") + time + QStringLiteral("\n\n") + text, QMessageBox::Ok,
-                    parent_);
-    box.exec();
-}
-
 QString MessageBoxes::FileName(FileDialog dialog, const QString& directory, const QString& filter,
                                int filterIndex) {
     // "TRX1|*.gsm|VADU-D|*.gs1" pairs a name with a pattern; Qt writes "TRX1 (*.gsm)".

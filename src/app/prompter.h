@@ -20,8 +20,6 @@ public:
     virtual void Information(const QString& text) = 0;
     // A Yes/No box with a title; gives true for Yes.
     virtual bool Question(const QString& title, const QString& text) = 0;
-    // The incoming-message window, modal.
-    virtual void MessageWindow(const QString& sender, const QString& time, const QString& text) = 0;
     // One of the program's own windows (the incoming-message window TForm3), shown modally; gives
     // its result. Tests drive the real window here instead.
     virtual int Window(QDialog& window);
@@ -38,7 +36,6 @@ public:
     void Message(const QString& text) override;
     void Information(const QString& text) override;
     bool Question(const QString& title, const QString& text) override;
-    void MessageWindow(const QString& sender, const QString& time, const QString& text) override;
     QString FileName(FileDialog dialog, const QString& directory, const QString& filter,
                      int filterIndex) override;
 

@@ -277,8 +277,4 @@ std::string_view defaultFileName(Variant variant) {
     return {};
 }
 
-std::string_view fileExtension(Variant variant) {
-    return defaultFileName(variant).substr(7);
-}
-
 } // namespace files

@@ -67,8 +67,6 @@ std::vector<std::uint8_t> overwriteRecord(std::span<const std::uint8_t> existing
 
 // "default.gsm" (TRX1), "default.gs1" (VADU-D), "default.gs2" (ZIZO-R).
 std::string_view defaultFileName(module::Variant variant);
-// ".gsm", ".gs1", ".gs2".
-std::string_view fileExtension(module::Variant variant);
 
 // The warning shown when a short file was loaded.
 inline constexpr std::string_view kShortFileWarning =

@@ -11,6 +11,7 @@
 #include "sim/sim_phone.h"
 #include "sim/sms.h"
 
+#include "fast_timing.h"
 #include "qt_test_support.h"
 
 #include <QAccessible>
@@ -41,16 +42,6 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed, as in the main window's tests.
-    static QApplication* application = new QApplication(argc, argv);
-    (void)application;
-}
-
 struct Asked {
     QString title;
     QString text;
@@ -60,8 +51,6 @@ struct Asked {
 
 class TForm3Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
-
     std::unique_ptr<app::TForm3> make(const phone::ReceivedMessage& shown) {
         return std::make_unique<app::TForm3>(
             shown,
@@ -190,9 +179,6 @@ public:
         answers.pop_front();
         return a;
     }
-    void MessageWindow(const QString&, const QString&, const QString& text) override {
-        standIns.push_back(text);
-    }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     int Window(QDialog& dialog) override {
         auto* window = qobject_cast<app::TForm3*>(&dialog);
@@ -216,27 +202,16 @@ public:
     std::vector<QString> messages;
     std::vector<Asked> asked;
     std::deque<bool> answers; // for the questions; No once they run out
-    std::vector<QString> standIns;
     std::vector<Seen> seen;
     std::deque<std::function<void()>> whileOpen; // one per window, in the order they open
 };
 
-phone::Timing fastTiming() {
-    phone::Timing t;
-    t.answerTimeoutMs = 2000;
-    t.sendGuardMs = 300;
-    t.sliceMs = 1;
-    t.probeFailPauseMs = 1;
-    return t;
-}
-
 class MessageWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-        form = std::make_unique<app::TForm1>(fastTiming());
+        form = std::make_unique<app::TForm1>(testing_support::FastTiming());
         // The answer timer's run from start-up would cut the first command short on a busy machine.
         form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
@@ -454,7 +429,7 @@ TEST_F(MessageWindowTest, AReplyOfAnotherVariantSwitchesTheWindowOnlyOnYes) {
     EXPECT_EQ(form->CurrentVariant(), module::Variant::Trx1);
     EXPECT_FALSE(zizo->isChecked());
     EXPECT_EQ(form->Panel(0), u("Ustawienia ZIZO-R z obiektu: +48500600700"));
-    EXPECT_TRUE(prompter.standIns.empty());
+    EXPECT_TRUE(prompter.seen.empty());
 
     prompter.asked.clear();
     prompter.answers = {true};

@@ -2,13 +2,17 @@
 
 #include "app/app_exception.h"
 #include "app/texts.h"
+#include "fast_timing.h"
 #include "module/image.h"
 #include "phone/phone_link.h"
+#include "qt_test_support.h"
 #include "sim/sim_phone.h"
 
 #include <QElapsedTimer>
 
 namespace {
+
+using testing_support::WaitUntil;
 
 using module::Message;
 using module::ModuleConfig;
@@ -21,27 +25,14 @@ public:
     std::vector<std::string> Receive(const std::string&) override { return {}; }
 };
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // The window's buttons send through the real phone link to the simulated phone.
 class ProgrammingTest : public testsupport::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         phone = std::make_unique<sim::SimPhone>(std::make_unique<QuietModule>());
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
+        phone::Timing t = testing_support::FastTiming();
         t.sendGuardMs = 50;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
         const auto onError = [this](std::exception_ptr e) {
             link->AfterError(phone::PhoneLink::LineAtFault(e));
             if (const QString text = app::ErrorMessage(e); !text.isEmpty()) view.ShowMessage(text);
@@ -69,7 +60,7 @@ protected:
     }
     // What the phone received as SMS texts, once `count` of them have arrived.
     std::vector<std::string> sentTexts(std::size_t count) {
-        EXPECT_TRUE(waitUntil([&] { return phone->Sent().size() >= count; }));
+        EXPECT_TRUE(WaitUntil([&] { return phone->Sent().size() >= count; }));
         std::vector<std::string> texts;
         for (const sim::SentSms& s : phone->Sent())
             texts.push_back(s.text);

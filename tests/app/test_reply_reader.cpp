@@ -8,7 +8,9 @@
 #include "widgets/maskedit.h"
 
 #include "config_generator.h"
+#include "fast_timing.h"
 #include "qt_test.h"
+#include "qt_test_support.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,22 +32,14 @@
 
 namespace {
 
+using testing_support::WaitUntil;
+
 using module::Image;
 using module::ModuleConfig;
 using module::ReplyKind;
 using module::Variant;
 
 const QString kSender = QStringLiteral("+48601602603");
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 // A module that keeps what it is programmed with and answers nothing; the test sends its replies.
 class ImageModule : public sim::Module {
@@ -95,9 +89,6 @@ public:
         answers.pop_front();
         return yes;
     }
-    void MessageWindow(const QString&, const QString&, const QString& text) override {
-        windows.push_back(text);
-    }
     // The program's own windows are closed at once, as with Escape.
     int Window(QDialog& window) override {
         windows.push_back(window.windowTitle());
@@ -125,11 +116,10 @@ protected:
         auto owned = std::make_unique<ImageModule>();
         module = owned.get();
         phone = std::make_unique<sim::SimPhone>(std::move(owned));
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
+        // A busy machine may keep the phone's answers to the connecting commands well beyond the usual
+        // answer time: waiting longer costs nothing while the phone answers.
+        phone::Timing t = testing_support::FastTiming(10000);
         t.sendGuardMs = 50;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
         form = std::make_unique<app::TForm1>(t);
         // The answer timer's run from start-up would cut the first command short whenever building the
         // window took longer than an answer time-out, as it may on a busy machine.
@@ -138,7 +128,8 @@ protected:
         form->SetPrompter(&prompter);
         form->TabSheet1->Port->lineEdit()->setText(QString::fromStdString(phone->DevicePath()));
         form->TabSheet1->ButtonInit->click();
-        ASSERT_TRUE(form->Link().VaComm1.IsOpen());
+        ASSERT_TRUE(form->Link().VaComm1.IsOpen())
+            << form->Panel(0).toStdString() << "; the phone received: " << phone->Received();
     }
     void TearDown() override {
         form.reset();
@@ -150,7 +141,7 @@ protected:
     void click(const char* name) {
         form->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
         // Sending disables the window until the send guard has run.
-        ASSERT_TRUE(waitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
+        ASSERT_TRUE(WaitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
     }
     // Stores `text` in the phone as a message from the object and hands it to the reply reader as
     // the routing does.
@@ -252,7 +243,7 @@ TEST_F(ReplyReaderTest, EachGroupOfEachVariantReadsBackWhatWasProgrammed) {
         click("Button31");
         if (module::isGprs(row.variant)) click("Button9");
         const int messages = module::isGprs(row.variant) ? 3 : 2;
-        ASSERT_TRUE(waitUntil([&] { return module->received() == before + messages; }));
+        ASSERT_TRUE(WaitUntil([&] { return module->received() == before + messages; }));
         const ModuleConfig programmed = config().read();
 
         ModuleConfig other = gen.config();
@@ -494,7 +485,7 @@ TEST_F(ReplyReaderTest, AMessageArrivingDuringThePauseIsNeitherLoadedNorDeleted)
     // The pause is the first time the reader lets events run.
     QTimer::singleShot(0, form.get(), [&] {
         secondIndex = phone->StoreMessage(kSender.toStdString(), second, true);
-        EXPECT_TRUE(waitUntil(secondHandled));
+        EXPECT_TRUE(WaitUntil(secondHandled));
         linkIndex = form->Link().MessageIndex;
         enabledAfterSecond = form->isEnabled();
     });
@@ -555,11 +546,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
+        // A busy machine may keep the phone's answers to the connecting commands well beyond the usual
+        // answer time: waiting longer costs nothing while the phone answers.
+        phone::Timing t = testing_support::FastTiming(10000);
         t.sendGuardMs = 50;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
         form = std::make_unique<app::TForm1>(t);
         // The answer timer's run from start-up would cut the first command short on a busy machine.
         form->Link().Timer2.stop();
@@ -582,16 +572,16 @@ protected:
         form->MaskEdit2->setMaskedText(QStringLiteral("+48601602603"));
     }
     void click(const char* name) {
-        ASSERT_TRUE(waitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
+        ASSERT_TRUE(WaitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
         form->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
-        ASSERT_TRUE(waitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
+        ASSERT_TRUE(WaitUntil([&] { return form->isEnabled() && !form->Link().Timer1.isActive(); }));
     }
     // Presses an "Odczytaj" button and waits until the module's reply has been dealt with: `questions`
     // asked and the window enabled again.
     void read(const char* button, std::size_t questions) {
         prompter.questions.clear();
         click(button);
-        ASSERT_TRUE(waitUntil([&] { return prompter.questions.size() >= questions && form->isEnabled(); }))
+        ASSERT_TRUE(WaitUntil([&] { return prompter.questions.size() >= questions && form->isEnabled(); }))
             << prompter.questions.size();
         // Nothing more is asked.
         QCoreApplication::processEvents();

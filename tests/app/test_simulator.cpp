@@ -1,8 +1,11 @@
 // "SYMULATOR" as an installer meets it: the built-in phone with a module of the window's variant
 // behind it, programmed with the "Programuj" buttons and asked with the matching "Odczytaj".
 #include "app/tform1.h"
+#include "fast_timing.h"
 #include "module/reply.h"
 #include "pdu/decoder.h"
+#include "qt_test_support.h"
+#include "scripted_prompter.h"
 #include "sim/sim_module.h"
 #include "sim/sim_phone.h"
 #include "widgets/maskedit.h"
@@ -21,35 +24,18 @@
 
 namespace {
 
+using testing_support::WaitUntil;
+
 using module::ModuleConfig;
 using module::Variant;
-
-class NoPrompter : public app::Prompter {
-public:
-    void Message(const QString& text) override { messages.push_back(text); }
-    void Information(const QString&) override {}
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-    // The program's own windows are recorded, never shown, so that no test waits in one.
-    int Window(QDialog& window) override {
-        windows.push_back(window.windowTitle());
-        return 0;
-    }
-    std::vector<QString> messages;
-    std::vector<QString> windows;
-};
 
 class SimulatorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
+        phone::Timing t = testing_support::FastTiming();
         t.sendGuardMs = 50;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
         form = std::make_unique<app::TForm1>(t);
         // The answer timer's run from start-up would cut the first command short whenever building the
         // window took longer than an answer time-out, as it may on a busy machine.
@@ -59,14 +45,6 @@ protected:
     void TearDown() override {
         form.reset();
         qunsetenv("XDG_CONFIG_HOME");
-    }
-
-    static bool WaitUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        return done();
     }
 
     void Click(const char* button) {
@@ -82,7 +60,7 @@ protected:
     }
 
     QTemporaryDir configHome;
-    NoPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     std::unique_ptr<app::TForm1> form;
 };
 

@@ -4,6 +4,7 @@
 #include "app/status_window.h"
 #include "app/tform1.h"
 
+#include "fast_timing.h"
 #include "module/status.h"
 #include "qt_test.h"
 #include "qt_test_support.h"
@@ -38,6 +39,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using testing_support::FastTiming;
 using testing_support::WaitUntil;
 
 QString u(const char* utf8) {
@@ -57,9 +59,6 @@ public:
         const bool yes = answers.front();
         answers.pop_front();
         return yes;
-    }
-    void MessageWindow(const QString&, const QString&, const QString& text) override {
-        messages.push_back(text);
     }
     QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
     // With `onWindow` set, the window is shown and handed to it, and closed afterwards (answering the
@@ -428,15 +427,6 @@ TEST_F(StatusWindowTest, AFailedDeletionReachesTheErrorHandlerAndTheWindowStillC
 }
 
 // ---- through the main window, connected to the built-in simulated phone ----
-
-phone::Timing FastTiming() {
-    phone::Timing t;
-    t.answerTimeoutMs = 2000;
-    t.sendGuardMs = 300;
-    t.sliceMs = 1;
-    t.probeFailPauseMs = 1;
-    return t;
-}
 
 // Runs `act` on the status window once the program runs it modally; if `act` leaves it open, it is
 // closed (answering No), so that a failed expectation never leaves a test waiting in the window.

@@ -4,7 +4,9 @@
 
 #include "sim/sim_phone.h"
 
+#include "fast_timing.h"
 #include "qt_test_support.h"
+#include "scripted_prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,52 +38,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using testing_support::FastTiming;
 using testing_support::WaitUntil;
-
-// Answers every box from a script and records what it was shown.
-class ScriptedPrompter : public app::Prompter {
-public:
-    void Message(const QString& text) override { messages.push_back(text.toStdString()); }
-    void Information(const QString& text) override { informations.push_back(text.toStdString()); }
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString& sender, const QString&, const QString& text) override {
-        windows.push_back(sender.toStdString() + ": " + text.toStdString());
-    }
-    // The message window, closed unanswered: its caption and text.
-    int Window(QDialog& window) override {
-        const auto* form3 = qobject_cast<app::TForm3*>(&window);
-        windows.push_back(window.windowTitle().toStdString() + ": " +
-                          (form3 ? form3->MessageText().toStdString() : std::string()));
-        return 0;
-    }
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-    std::vector<std::string> messages;
-    std::vector<std::string> informations;
-    std::vector<std::string> windows;
-};
-
-phone::Timing FastTiming() {
-    phone::Timing t;
-    t.answerTimeoutMs = 2000;
-    t.sendGuardMs = 300;
-    t.sliceMs = 1;
-    t.probeFailPauseMs = 1;
-    return t;
-}
 
 class TForm1Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            // Never destroyed: at exit Qt's input devices (created by QTest's key clicks) would
-            // outlive the GUI library's own statics.
-            static QApplication* application = new QApplication(argc, argv);
-            (void)application;
-        }
-    }
     void SetUp() override {
         // The window reads and writes its files in the configuration folder: a fresh one per test.
         ASSERT_TRUE(configHome.isValid());
@@ -91,6 +52,13 @@ protected:
         // window took longer than an answer time-out, as it may on a busy machine.
         form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
+        // The message window, closed unanswered: its caption and text.
+        prompter.onWindow = [this](QDialog& window) {
+            const auto* form3 = qobject_cast<app::TForm3*>(&window);
+            shown.push_back(window.windowTitle().toStdString() + ": " +
+                            (form3 ? form3->MessageText().toStdString() : std::string()));
+            return 0;
+        };
         tab = form->TabSheet1;
     }
     void TearDown() override { form.reset(); }
@@ -99,7 +67,8 @@ protected:
     std::string Panel(int i) { return form->Panel(i).toStdString(); }
 
     QTemporaryDir configHome;
-    ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
+    std::vector<std::string> shown; // the message windows opened
     std::unique_ptr<app::TForm1> form;
     app::TabPolaczenie* tab = nullptr;
 };
@@ -179,11 +148,12 @@ TEST_F(TForm1Test, SimulatorItemConnectsAndWyslijSendsTheFreeText) {
     form->Simulator().Module()->SetMisbehaviour(sim::Misbehaviour::Ucs2Text);
     form->Simulator().Module()->SetFreeText("Zażółć gęślą jaźń");
     tab->SMS->click();
-    ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return shown.size() == 1; }));
     // The caption names the sender and the machine's time the simulated phone stamped it with.
-    const std::string& shown = prompter.windows[0];
-    EXPECT_EQ(shown.rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - std::string(": Zażółć gęślą jaźń").size()), ": Zażółć gęślą jaźń");
+    const std::string& window = shown[0];
+    EXPECT_EQ(window.rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u) << window;
+    EXPECT_EQ(window.substr(window.size() - std::string(": Zażółć gęślą jaźń").size()),
+              ": Zażółć gęślą jaźń");
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -210,9 +180,9 @@ TEST_F(TForm1Test, ATypedPathThatCannotBeOpenedIsShownAndTheWindowStaysUsable) {
     tab->Port->lineEdit()->selectAll();
     QTest::keyClicks(tab->Port->lineEdit(), "/dev/trx1-no-such-port");
     tab->ButtonInit->click();
-    EXPECT_EQ(prompter.messages,
-              std::vector<std::string>{"Invalid port number (/dev/trx1-no-such-port)\nNie ma "
-                                       "takiego urządzenia: sprawdź kabel i nazwę urządzenia."});
+    EXPECT_EQ(prompter.messages, std::vector<QString>{QString::fromUtf8(
+                                     "Invalid port number (/dev/trx1-no-such-port)\nNie ma "
+                                     "takiego urządzenia: sprawdź kabel i nazwę urządzenia.")});
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(tab->ButtonInit->isEnabled());
 }
@@ -224,7 +194,7 @@ TEST_F(TForm1Test, ThePhoneVanishingIsShownOnceAndLeavesTheWindowUsable) {
     form->Simulator().Phone()->Vanish();
     ASSERT_TRUE(WaitUntil([&] { return !prompter.messages.empty(); }));
     testing_support::PumpFor(20);
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Read error (5), Input/output error"});
+    EXPECT_EQ(prompter.messages, std::vector<QString>{QStringLiteral("Read error (5), Input/output error")});
     EXPECT_EQ(Panel(1), "COM zamknięty");
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(tab->ButtonInit->isEnabled());
@@ -285,9 +255,9 @@ TEST_F(TForm1Test, PhoneSimFromTheCommandLineServesTheWindowThroughATypedPath) {
     tab->TRESC->setText("TEST");
     tab->SMS->click();
     // The phone stored the module's answer and announced it; the window read it back.
-    ASSERT_TRUE(WaitUntil([&] { return prompter.windows.size() == 1; }));
-    EXPECT_EQ(prompter.windows[0].substr(prompter.windows[0].size() - 6), ": TEST");
-    EXPECT_EQ(prompter.windows[0].rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return shown.size() == 1; }));
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 6), ": TEST");
+    EXPECT_EQ(shown[0].rfind("Wiadomosc od: +48000000000  z dnia: ", 0), 0u);
     form.reset();
     EXPECT_EQ(phonesim.Stop(), 0);
 }

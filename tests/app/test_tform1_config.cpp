@@ -7,8 +7,10 @@
 #include "sim/sim_phone.h"
 #include "widgets/maskedit.h"
 
+#include "fast_timing.h"
 #include "file_util.h"
 #include "qt_test.h"
+#include "scripted_prompter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,17 +32,6 @@ using module::Variant;
 using testsupport::fileBytes;
 using testsupport::writeBytes;
 
-class RecordingPrompter : public app::Prompter {
-public:
-    void Message(const QString& text) override { messages.push_back(text); }
-    void Information(const QString& text) override { informations.push_back(text); }
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-    std::vector<QString> messages;
-    std::vector<QString> informations;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,11 +41,8 @@ protected:
     void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
     std::unique_ptr<app::TForm1> open() {
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
+        phone::Timing t = testing_support::FastTiming();
         t.sendGuardMs = 50;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
         auto form = std::make_unique<app::TForm1>(t);
         // The answer timer's run from start-up would cut the first command short whenever building the
         // window took longer than an answer time-out, as it may on a busy machine.
@@ -65,7 +53,7 @@ protected:
     static QString panel(app::TForm1& f, int i) { return f.Panel(i); }
 
     QTemporaryDir configHome;
-    RecordingPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(MainWindowTest, FirstStartAndCloseWriteTheDefaultFileAndTheSettings) {

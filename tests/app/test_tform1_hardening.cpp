@@ -6,7 +6,9 @@
 
 #include "sim/sim_phone.h"
 
+#include "fast_timing.h"
 #include "qt_test_support.h"
+#include "scripted_prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,27 +24,8 @@ namespace {
 
 using testing_support::WaitUntil;
 
-class Prompter : public app::Prompter {
-public:
-    void Message(const QString& text) override { messages.push_back(text.toStdString()); }
-    void Information(const QString&) override {}
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-    std::vector<std::string> messages;
-};
-
 class TForm1Hardening : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            static QApplication* application = new QApplication(argc, argv);
-            (void)application;
-        }
-    }
     void SetUp() override {
         ASSERT_TRUE(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
@@ -51,12 +34,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     void Open() {
-        phone::Timing t;
-        t.answerTimeoutMs = 2000;
-        t.sendGuardMs = 300;
-        t.sliceMs = 1;
-        t.probeFailPauseMs = 1;
-        form = std::make_unique<app::TForm1>(t);
+        form = std::make_unique<app::TForm1>(testing_support::FastTiming());
         // The answer timer's run from start-up would cut the first command short on a busy machine.
         form->Link().Timer2.stop();
         form->SetPrompter(&prompter);
@@ -70,7 +48,7 @@ protected:
     std::string Panel(int i) { return form->Panel(i).toStdString(); }
 
     QTemporaryDir configHome;
-    Prompter prompter;
+    testsupport::ScriptedPrompter prompter;
     std::unique_ptr<app::TForm1> form;
     app::TabPolaczenie* tab = nullptr;
 };
@@ -90,7 +68,9 @@ TEST_F(TForm1Hardening, AnIncompleteObjectNumberIsRefusedInABoxAndNothingIsSent)
         prompter.messages.clear();
         form->findChild<QPushButton*>(QString::fromLatin1(s.button))->click();
         // An operator's error: shown in Polish, the connection kept, the window usable.
-        EXPECT_EQ(prompter.messages, std::vector<std::string>{app::texts::kIncompleteObjectNumber}) << s.name;
+        EXPECT_EQ(prompter.messages,
+                  std::vector<QString>{QString::fromUtf8(app::texts::kIncompleteObjectNumber)})
+            << s.name;
         EXPECT_TRUE(form->Link().VaComm1.IsOpen()) << s.name;
         EXPECT_TRUE(form->isEnabled()) << s.name;
     }

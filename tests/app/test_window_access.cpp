@@ -8,6 +8,7 @@
 #include "widgets/page_control.h"
 
 #include "qt_test.h"
+#include "scripted_prompter.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -39,17 +40,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using module::Variant;
-
-class SilentPrompter : public app::Prompter {
-public:
-    void Message(const QString& text) override { messages.push_back(text); }
-    void Information(const QString& text) override { informations.push_back(text); }
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-    std::vector<QString> messages;
-    std::vector<QString> informations;
-};
 
 class WindowAccess : public ::testing::Test {
 protected:
@@ -94,7 +84,7 @@ protected:
     }
 
     QTemporaryDir configHome;
-    SilentPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     std::unique_ptr<app::TForm1> form;
 };
 

@@ -6,6 +6,7 @@
 #include "widgets/page_control.h"
 
 #include "qt_test.h"
+#include "scripted_prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,15 +34,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using module::Variant;
-
-class NoBoxes : public app::Prompter {
-public:
-    void Message(const QString&) override {}
-    void Information(const QString&) override {}
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-};
 
 class WindowLayout : public ::testing::Test {
 protected:
@@ -129,7 +121,7 @@ protected:
     }
 
     QTemporaryDir configHome;
-    NoBoxes prompter;
+    testsupport::ScriptedPrompter prompter;
     std::unique_ptr<app::TForm1> form;
 };
 

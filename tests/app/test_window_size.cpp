@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 
 #include "file_util.h"
+#include "scripted_prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-class Quiet : public app::Prompter {
-public:
-    void Message(const QString&) override {}
-    void Information(const QString&) override {}
-    bool Question(const QString&, const QString&) override { return false; }
-    void MessageWindow(const QString&, const QString&, const QString&) override {}
-    QString FileName(app::FileDialog, const QString&, const QString&, int) override { return {}; }
-};
 
 // A config.ini whose checked variant entry is byte `entry` (0 GSM, 1 VADU-D, 2 ZIZO-R).
 void storeVariant(const QString& folder, int entry) {
@@ -50,7 +42,7 @@ TEST(WindowSize, HoldsItsControlsInEveryVariant) {
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         ASSERT_TRUE(QDir().mkpath(configHome.path() + QStringLiteral("/trx1prog")));
         storeVariant(configHome.path() + QStringLiteral("/trx1prog"), start);
-        Quiet quiet;
+        testsupport::ScriptedPrompter quiet;
         app::TForm1 form;
         form.SetPrompter(&quiet);
         expectHoldsItsControls(form, entries[start]);
@@ -69,7 +61,7 @@ TEST(WindowSize, TheObjectGroupSitsAtTheLowerLeftOfThePagesWhenShown) {
     QTemporaryDir configHome;
     ASSERT_TRUE(configHome.isValid());
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    Quiet quiet;
+    testsupport::ScriptedPrompter quiet;
     app::TForm1 form;
     form.SetPrompter(&quiet);
     form.show();

@@ -297,7 +297,6 @@ TEST(Record, FileNames) {
     EXPECT_EQ(files::defaultFileName(Variant::Trx1), "default.gsm");
     EXPECT_EQ(files::defaultFileName(Variant::VaduD), "default.gs1");
     EXPECT_EQ(files::defaultFileName(Variant::ZizoR), "default.gs2");
-    EXPECT_EQ(files::fileExtension(Variant::VaduD), ".gs1");
 }
 
 } // namespace

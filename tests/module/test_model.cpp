@@ -370,7 +370,9 @@ TEST(Model, WrongNameOrKindIsAProgrammingError) {
     EXPECT_THROW(c.index("b1"), std::logic_error);
     EXPECT_THROW(c.text("b1"), std::logic_error);
     EXPECT_THROW(c.setIndex("Apeen", 0), std::logic_error);
+    EXPECT_THROW(module::parameter("NoSuchControl"), std::out_of_range);
     EXPECT_EQ(module::findParameter("NoSuchControl"), nullptr);
+    EXPECT_EQ(module::findParameter("Apeen"), &module::parameter("Apeen"));
     EXPECT_EQ(c, ModuleConfig::initial());
 }
 

@@ -7,6 +7,7 @@
 #include "serial/error_handler.h"
 #include "sim/sim_phone.h"
 
+#include "fast_timing.h"
 #include "qt_test_support.h"
 
 #include <gtest/gtest.h>
@@ -111,17 +112,6 @@ public:
     std::function<void()> whileWindowOpen;
     module::Variant variant = module::Variant::Trx1;
 };
-
-// Waits short enough for tests, long enough that a phone that answers is never taken for a silent one.
-inline phone::Timing FastTiming(int answerTimeoutMs = 2000) {
-    phone::Timing t;
-    t.answerTimeoutMs = answerTimeoutMs;
-    t.sendGuardMs = 500;
-    t.sliceMs = 1;
-    t.probeFailPauseMs = 1;
-    t.promptTimeoutMs = 5000;
-    return t;
-}
 
 // A send guard that fires only when the test lets it (FireGuard), once what the guard is to find
 // has been dispatched, however busy the machine is.

@@ -248,8 +248,12 @@ TEST(SimModule, PulseOfRelayOneNeedsAGprsModuleAndItsRelayPassword) {
 TEST(SimModule, SingleParameterCommandsChangeTheirFieldAndAreConfirmed) {
     test::ConfigGenerator gen(4242);
     std::vector<std::string> controls;
+    std::set<std::string, std::less<>> fields; // the controls that are parameters, not the panels' buttons
     for (const auto& p : module::parameters())
-        if (p.name != "RodzTest" && p.name != "MaskEdit2") controls.emplace_back(p.name);
+        if (p.name != "RodzTest" && p.name != "MaskEdit2") {
+            controls.emplace_back(p.name);
+            fields.emplace(p.name);
+        }
     for (const char* panel : {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"})
         controls.emplace_back(panel);
 
@@ -277,8 +281,7 @@ TEST(SimModule, SingleParameterCommandsChangeTheirFieldAndAreConfirmed) {
         Read(m, "ODCZ1", loaded);
         Read(m, "ODCZ2", loaded);
         for (const std::string& control : controls) {
-            const module::Parameter* p = module::findParameter(control);
-            if (!p) continue;
+            if (!fields.contains(control)) continue;
             const auto code = module::parameterCode(wanted, control);
             const bool eventBox = control.size() <= 3 &&
                                   std::string("abcd").find(control[0]) != std::string::npos &&

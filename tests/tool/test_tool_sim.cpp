@@ -33,8 +33,9 @@ using testing_support::Terminal;
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/trx1tool-sim-XXXXXX";
-        if (::mkdtemp(pattern)) path_ = pattern;
+        // In the temporary folder the environment names ($TMPDIR), a fresh one per test.
+        std::string pattern = (std::filesystem::temp_directory_path() / "trx1tool-sim-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempDir() {
         if (!path_.empty()) std::filesystem::remove_all(path_);

@@ -21,7 +21,7 @@ inline void EnsureApplication() {
 
 // Processes events until `done` holds or `timeoutMs` pass; gives whether it held. The limit only
 // stops a broken test; no test depends on how long the wait takes.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
