@@ -81,7 +81,8 @@ std::optional<Received> readGammuFile(const std::string& fileName, const std::st
         ++at;
     }
     const std::size_t last = stem.rfind('_');
-    if (last == std::string::npos || last < at) return std::nullopt;
+    // A name with no sender between its serial and its sequence is no message of gammu-smsd's.
+    if (last == std::string::npos || last <= at) return std::nullopt;
     Received message;
     message.sender = stem.substr(at, last - at);
     message.time = stem.substr(0, stem.find('_', stem.find('_') + 1));

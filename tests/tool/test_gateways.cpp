@@ -212,6 +212,7 @@ TEST(GammuGateway, ReadsOnlyTheInboxNamesOfTextMessages) {
         {"IN20261213_075652_00_+48500600700_00.bin", nullptr},
         {"OUTC20261213_075652_000001_+48500600700_x.txt", nullptr},
         {"IN_a_b_c.txt", nullptr},
+        {"IN20261213_075652_00__00.txt", nullptr}, // no sender between serial and sequence
         {"IN.txt", nullptr},
         {"IN", nullptr},
     };
