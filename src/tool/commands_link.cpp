@@ -62,30 +62,11 @@ std::chrono::seconds timeoutOf(const Args& args) {
 std::vector<Message> groupsOf(const Args& args, Variant variant) {
     const std::string* value = args.option("--groups");
     if (!value) return {};
-    std::vector<Message> picked;
-    std::size_t from = 0;
-    while (from <= value->size()) {
-        const std::size_t comma = std::min(value->find(',', from), value->size());
-        std::string name;
-        for (const char c : value->substr(from, comma - from))
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        from = comma + 1;
-        std::optional<Message> m;
-        if (name == "zap1") m = Message::Zap1;
-        if (name == "zap2") m = Message::Zap2;
-        if (name == "zan3" || name == "zad3") {
-            const Message gprs = name == "zan3" ? Message::Zan3 : Message::Zad3;
-            if (module::gprsMessage(variant) != gprs)
-                throw UsageError(name + " is not a message of a " +
-                                 std::string(module::variantName(variant)) + " module");
-            m = gprs;
-        }
-        if (!m)
-            throw UsageError("--groups takes zap1, zap2, zan3 (zizo-r) or zad3 (vadu-d), not '" + name + "'");
-        if (std::find(picked.begin(), picked.end(), *m) == picked.end()) picked.push_back(*m);
-    }
-    std::sort(picked.begin(), picked.end(),
-              [](Message a, Message b) { return static_cast<int>(a) < static_cast<int>(b); });
+    const std::vector<Message> picked = messagesNamed(*value);
+    for (const Message m : picked)
+        if ((m == Message::Zan3 || m == Message::Zad3) && module::gprsMessage(variant) != m)
+            throw UsageError(std::string(m == Message::Zan3 ? "zan3" : "zad3") + " is not a message of a " +
+                             std::string(module::variantName(variant)) + " module");
     return picked;
 }
 

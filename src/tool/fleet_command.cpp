@@ -28,25 +28,7 @@ constexpr std::size_t kListLimit = 16 * 1024 * 1024;
 // takes (zan3 the ZIZO-R modules, zad3 the VADU-D ones).
 std::vector<module::Message> fleetGroups(const Args& args) {
     const std::string* value = args.option("--groups");
-    if (!value) return {};
-    std::vector<module::Message> picked;
-    std::size_t from = 0;
-    while (from <= value->size()) {
-        const std::size_t comma = std::min(value->find(',', from), value->size());
-        std::string name;
-        for (const char c : value->substr(from, comma - from))
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        from = comma + 1;
-        std::optional<module::Message> m;
-        if (name == "zap1") m = module::Message::Zap1;
-        if (name == "zap2") m = module::Message::Zap2;
-        if (name == "zan3") m = module::Message::Zan3;
-        if (name == "zad3") m = module::Message::Zad3;
-        if (!m) throw UsageError("--groups takes zap1, zap2, zan3 or zad3, not '" + name + "'");
-        if (std::find(picked.begin(), picked.end(), *m) == picked.end()) picked.push_back(*m);
-    }
-    std::sort(picked.begin(), picked.end());
-    return picked;
+    return value ? messagesNamed(*value) : std::vector<module::Message>{};
 }
 
 std::string readList(const std::string& path) {

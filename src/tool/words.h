@@ -1,10 +1,12 @@
 // The words of the command line that several commands share: variants and object numbers.
 #pragma once
 
+#include "module/image.h"
 #include "module/model.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tool {
 
@@ -14,5 +16,8 @@ module::Variant variantNamed(std::string_view name);
 std::string_view variantWord(module::Variant variant);
 // "+48" and nine digits.
 bool isObjectNumber(std::string_view number);
+// "zap1,ZAN3": the programming messages named, each once, in the window's order; UsageError for a
+// word that names none.
+std::vector<module::Message> messagesNamed(std::string_view list);
 
 } // namespace tool
