@@ -27,12 +27,12 @@ template <class W> W* named(W* widget, const char* name, const char* hint = null
     return widget;
 }
 
-QPushButton* button(const char* name, const char* caption, const char* hint = nullptr) {
-    return named(new QPushButton(t(caption)), name, hint);
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* hint = nullptr) {
+    return named(new QPushButton(t(caption), parent), name, hint);
 }
 
-QLabel* label(const char* text, QWidget* buddy = nullptr, bool bold = false) {
-    auto* l = new QLabel(t(text));
+QLabel* label(QWidget* parent, const char* text, QWidget* buddy = nullptr, bool bold = false) {
+    auto* l = new QLabel(t(text), parent);
     if (buddy) l->setBuddy(buddy);
     if (bold) {
         QFont f = l->font();
@@ -42,8 +42,8 @@ QLabel* label(const char* text, QWidget* buddy = nullptr, bool bold = false) {
     return l;
 }
 
-QCheckBox* redCheckBox(const char* name, const char* caption) {
-    auto* box = named(new QCheckBox(t(caption)), name);
+QCheckBox* redCheckBox(QWidget* parent, const char* name, const char* caption) {
+    auto* box = named(new QCheckBox(t(caption), parent), name);
     box->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
     return box;
 }
@@ -59,8 +59,9 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
 
     // ---- connection ----
     GroupBox1 =
-        named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym")), "GroupBox1");
-    Port = named(new QComboBox, "Port",
+        named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym"), this),
+              "GroupBox1");
+    Port = named(new QComboBox(GroupBox1), "Port",
                  "Numer poru COM komputera do którego podłączony jest telefon programujący (zmiana powoduje "
                  "rozłączenie aktywnego połączenia)");
     Port->setEditable(true);
@@ -73,30 +74,30 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     Port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     ComboBox1 =
-        named(new QComboBox, "ComboBox1",
+        named(new QComboBox(GroupBox1), "ComboBox1",
               "Ustal szybkość transmisji (zależna od modelu telefonu GSM - zmiana powoduje rozłączenie "
               "aktywnego połączenia)");
     for (const char* rate : phone::kBaudTexts)
         ComboBox1->addItem(QString::fromLatin1(rate));
     ComboBox1->setCurrentIndex(6);
 
-    CheckBox2 = redCheckBox("CheckBox2", "AUTO");
+    CheckBox2 = redCheckBox(GroupBox1, "CheckBox2", "AUTO");
     CheckBox2->setToolTip(
         t("Szybkość transmisji z komórką GSM - w przypadku gdy nie znasz prędkości zaznacz AUTO "
           "(niektóre modele telefonów GSM wymagają ustawienia jednej konkretnej szybkości "
           "transmisji)"));
-    DTR = redCheckBox("DTR", "DTR");
-    RTS = redCheckBox("RTS", "RTS");
+    DTR = redCheckBox(GroupBox1, "DTR", "DTR");
+    RTS = redCheckBox(GroupBox1, "RTS", "RTS");
     ButtonInit =
-        button("ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
+        button(GroupBox1, "ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
     ButtonInit->setDefault(true);
-    Button35 = button("Button35", "SMS", "Odczyt wiadomosci w telefonie (na karcie SIM)");
+    Button35 = button(GroupBox1, "Button35", "SMS", "Odczyt wiadomosci w telefonie (na karcie SIM)");
     Button35->setEnabled(false);
 
     auto* g1 = new QGridLayout(GroupBox1);
-    g1->addWidget(label("Numer portu COM:", Port), 0, 0);
+    g1->addWidget(label(GroupBox1, "Numer portu COM:", Port), 0, 0);
     g1->addWidget(Port, 0, 1, 1, 2);
-    g1->addWidget(label("Prędkosc transmisji:", ComboBox1), 1, 0);
+    g1->addWidget(label(GroupBox1, "Prędkosc transmisji:", ComboBox1), 1, 0);
     g1->addWidget(ComboBox1, 1, 1);
     g1->addWidget(CheckBox2, 1, 2);
     auto* lines = new QHBoxLayout;
@@ -111,36 +112,36 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     g1->addLayout(actions, 3, 0, 1, 3);
 
     // ---- relay outputs ----
-    GroupBox10 = named(new QGroupBox(t("Wyjścia przekaźnikowe")), "GroupBox10");
-    Button27 = button("Button27", "Zalącz", "Zmiana stanu przekaźnika 1");
-    Button4 = button("Button4", "Wylącz", "Zmiana stanu przekaźnika 1");
-    Button1 = button("Button1", "Zalącz");
-    Button5 = button("Button5", "Wylącz", "Zmiana stanu przekaźnika 2");
+    GroupBox10 = named(new QGroupBox(t("Wyjścia przekaźnikowe"), this), "GroupBox10");
+    Button27 = button(GroupBox10, "Button27", "Zalącz", "Zmiana stanu przekaźnika 1");
+    Button4 = button(GroupBox10, "Button4", "Wylącz", "Zmiana stanu przekaźnika 1");
+    Button1 = button(GroupBox10, "Button1", "Zalącz");
+    Button5 = button(GroupBox10, "Button5", "Wylącz", "Zmiana stanu przekaźnika 2");
     auto* g10 = new QGridLayout(GroupBox10);
-    g10->addWidget(label("Wyjscie 1", nullptr, true), 0, 0);
+    g10->addWidget(label(GroupBox10, "Wyjscie 1", nullptr, true), 0, 0);
     g10->addWidget(Button27, 0, 1);
     g10->addWidget(Button4, 0, 2);
-    g10->addWidget(label("Wyjscie 2", nullptr, true), 1, 0);
+    g10->addWidget(label(GroupBox10, "Wyjscie 2", nullptr, true), 1, 0);
     g10->addWidget(Button1, 1, 1);
     g10->addWidget(Button5, 1, 2);
 
     // ---- transmitter controls ----
-    GroupBox19 = named(new QGroupBox(t("Kontrola nadajnika")), "GroupBox19");
+    GroupBox19 = named(new QGroupBox(t("Kontrola nadajnika"), this), "GroupBox19");
     Button22 = button(
-        "Button22", "Status",
+        GroupBox19, "Button22", "Status",
         "Zapytanie o status obiektu - informacja o stanie: zasilania, wejść, wyjść, czasie od ostatniego "
         "testu (kwadranse)");
-    ButtonTest = button("ButtonTest", "Test",
+    ButtonTest = button(GroupBox19, "ButtonTest", "Test",
                         "Wyzwolenie sygnału testowego z obiektu (resetuje czas testu okresowego)");
-    Resetuj = button("Resetuj", "Reset", "Reset nadajnika");
-    Button11 = button("Button11", "Pobudź wyj. 1",
+    Resetuj = button(GroupBox19, "Resetuj", "Reset", "Reset nadajnika");
+    Button11 = button(GroupBox19, "Button11", "Pobudź wyj. 1",
                       "Wysłanie komendy załączenia przekaźnika 1 na zaprogramowany czas");
-    Button10 = button("Button10", "Odczyt S/No.",
+    Button10 = button(GroupBox19, "Button10", "Odczyt S/No.",
                       "Odczyt numeru seryjnego (funkcja działa tylko w nadajnikach GPRS)");
-    Button2 = button("Button2", "Zmień PIN",
+    Button2 = button(GroupBox19, "Button2", "Zmień PIN",
                      "Zdalna zmiana kodu PIN karty SIM (funkcja działa w nadajnikach GPRS od wersji A7)");
-    Button3 = button("Button3", "Wyślij NUM");
-    Button12 = button("Button12", "Rejestracja", "Wymusza tryb automatycznej rejestracji numeru własnego");
+    Button3 = button(GroupBox19, "Button3", "Wyślij NUM");
+    Button12 = button(GroupBox19, "Button12", "Rejestracja", "Wymusza tryb automatycznej rejestracji numeru własnego");
     auto* g19 = new QGridLayout(GroupBox19);
     QPushButton* const controls[] = {Button22, ButtonTest, Resetuj, Button11,
                                      Button10, Button2,    Button3, Button12};
@@ -148,12 +149,12 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
         g19->addWidget(controls[i], i / 2, i % 2);
 
     // ---- free-text SMS ----
-    GroupBox20 = named(new QGroupBox(t("Wyślij dowolny SMS")), "GroupBox20");
-    TRESC = named(new QLineEdit, "TRESC");
+    GroupBox20 = named(new QGroupBox(t("Wyślij dowolny SMS"), this), "GroupBox20");
+    TRESC = named(new QLineEdit(GroupBox20), "TRESC");
     TRESC->setMaxLength(160);
     TRESC->setAccessibleName(t("Treść SMS"));
-    SMS = button("SMS", "Wyślij");
-    Raport = named(new QCheckBox(t("Włącz raport dostarczenia")), "Raport");
+    SMS = button(GroupBox20, "SMS", "Wyślij");
+    Raport = named(new QCheckBox(t("Włącz raport dostarczenia"), GroupBox20), "Raport");
     Raport->setVisible(false);
     auto* g20 = new QGridLayout(GroupBox20);
     g20->addWidget(TRESC, 0, 0);

@@ -105,8 +105,10 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     TabSheet1 = new TabPolaczenie(widgets::pageHolder(PageControl1));
     widgets::addPage(PageControl1, TabSheet1, TabPolaczenie::Caption());
 
-    // In the lower left of every tab: it moves into the slot of the page being shown.
-    GroupBox2 = new widgets::ObjectGroup;
+    // In the lower left of every tab: it moves into the slot of the page being shown. Made in the first
+    // page's slot, so that it is measured in the window's font only.
+    GroupBox2 = new widgets::ObjectGroup(
+        TabSheet1->findChild<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName)));
     MaskEdit2 = GroupBox2->findChild<widgets::MaskEdit*>(QStringLiteral("MaskEdit2"));
     widgets::addConfigurationPages(PageControl1);
     buildMainMenu(menuBar());
@@ -315,7 +317,7 @@ void TForm1::placeObjectGroup() {
     QWidget* page = PageControl1->currentWidget();
     if (page == nullptr) return;
     auto* slot = page->findChild<QWidget*>(QString::fromLatin1(widgets::kObjectSlotName));
-    if (slot == nullptr || GroupBox2->parentWidget() == slot) return;
+    if (slot == nullptr || slot->layout()->indexOf(GroupBox2) >= 0) return;
     // Focus in the object number stays there while the group moves.
     const bool hadFocus = GroupBox2->isAncestorOf(QApplication::focusWidget());
     slot->layout()->addWidget(GroupBox2);

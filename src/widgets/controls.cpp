@@ -146,9 +146,10 @@ void setBoldCaption(QGroupBox* group) {
     bold.setBold(true);
     // Explicitly not bold: a font that leaves the weight unset would inherit the caption's.
     normal.setBold(false);
-    group->setFont(bold);
+    // The contents first: made bold first, every control in the group would be measured in bold too.
     for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(normal);
+    group->setFont(bold);
 }
 
 void setBackground(QWidget* widget, const QColor& color) {

@@ -23,6 +23,9 @@ void showVariantFields(QWidget* root, module::Variant variant) {
         if (QWidget* w = controls.find(qName(p.name))) show(w, p.variants, variant);
     }
     for (QWidget* w : root->findChildren<QWidget*>()) {
+        // Looking a name up among a widget's own properties compares it with each of them: most widgets
+        // carry no property of their own at all.
+        if (w->dynamicPropertyNames().isEmpty()) continue;
         const QVariant variants = w->property(kVariantsProperty);
         if (variants.isValid()) show(w, variants.value<module::VariantSet>(), variant);
     }

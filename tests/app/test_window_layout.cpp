@@ -217,10 +217,16 @@ TEST_F(WindowLayout, WindowStaysInsideTheScreenAndScrollsWhatDoesNotFit) {
         settle();
         const QRect shown =
             QRect(client->viewport()->mapTo(form.get(), QPoint()), client->viewport()->size());
-        // A text field is scrolled to where its cursor stands; a wider field than the view shows its start.
+        // A text field is scrolled to where its cursor stands (its frame may stay just outside); a wider
+        // field than the view shows its start.
         QRect at = inWindow(field);
         if (qobject_cast<QComboBox*>(field) || qobject_cast<QLineEdit*>(field))
             at.setWidth(std::min(at.width(), 40));
+        if (qobject_cast<QLineEdit*>(field)) {
+            const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            at.setTop(field->mapTo(form.get(), cursor.topLeft()).y());
+            at.setHeight(cursor.height());
+        }
         EXPECT_TRUE(shown.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width()
                                         << "x" << at.height() << " in a view at " << shown.x() << ","
                                         << shown.y() << " " << shown.width() << "x" << shown.height();
