@@ -58,9 +58,8 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet1"));
 
     // ---- connection ----
-    GroupBox1 =
-        named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym"), this),
-              "GroupBox1");
+    GroupBox1 = named(new QGroupBox(t("Ustawienia parametrów polączenia z telefonem programującym"), this),
+                      "GroupBox1");
     Port = named(new QComboBox(GroupBox1), "Port",
                  "Numer poru COM komputera do którego podłączony jest telefon programujący (zmiana powoduje "
                  "rozłączenie aktywnego połączenia)");
@@ -88,8 +87,8 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
           "transmisji)"));
     DTR = redCheckBox(GroupBox1, "DTR", "DTR");
     RTS = redCheckBox(GroupBox1, "RTS", "RTS");
-    ButtonInit =
-        button(GroupBox1, "ButtonInit", "Połącz", "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
+    ButtonInit = button(GroupBox1, "ButtonInit", "Połącz",
+                        "Inicjuje połączenie pomiędzy komputerem i telefonem programującym");
     ButtonInit->setDefault(true);
     Button35 = button(GroupBox1, "Button35", "SMS", "Odczyt wiadomosci w telefonie (na karcie SIM)");
     Button35->setEnabled(false);
@@ -141,7 +140,8 @@ TabPolaczenie::TabPolaczenie(QWidget* parent) : QWidget(parent) {
     Button2 = button(GroupBox19, "Button2", "Zmień PIN",
                      "Zdalna zmiana kodu PIN karty SIM (funkcja działa w nadajnikach GPRS od wersji A7)");
     Button3 = button(GroupBox19, "Button3", "Wyślij NUM");
-    Button12 = button(GroupBox19, "Button12", "Rejestracja", "Wymusza tryb automatycznej rejestracji numeru własnego");
+    Button12 = button(GroupBox19, "Button12", "Rejestracja",
+                      "Wymusza tryb automatycznej rejestracji numeru własnego");
     auto* g19 = new QGridLayout(GroupBox19);
     QPushButton* const controls[] = {Button22, ButtonTest, Resetuj, Button11,
                                      Button10, Button2,    Button3, Button12};
