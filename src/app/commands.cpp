@@ -49,7 +49,7 @@ Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view,
                    ErrorHandler onError)
     : QObject(window), window_(window), binding_(binding), view_(view), send_(std::move(send)),
       onError_(std::move(onError)) {
-    const widgets::NameIndex controls(window_);
+    const widgets::NameIndex& controls = binding.names();
     const auto find = [&controls](const char* name) { return controls.find(QString::fromLatin1(name)); };
 
     const auto onClick = [&](const char* name, void (Commands::*handler)()) {

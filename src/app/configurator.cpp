@@ -149,21 +149,21 @@ void Configurator::switchVariant(module::Variant v) {
     variant_ = v;
     if (QAction* a = action(variantAction(v))) a->setChecked(true);
 
+    const widgets::NameIndex& controls = binding_.names();
     if (module::isGprs(v)) {
-        if (auto* contactId = window_->findChild<QWidget*>(QStringLiteral("GroupBox17"))) {
+        if (QWidget* contactId = controls.find(QStringLiteral("GroupBox17"))) {
             contactId->setEnabled(v == module::Variant::VaduD);
             contactId->setVisible(v == module::Variant::VaduD);
         }
     }
-    auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    auto* gprs = window_->findChild<QWidget*>(QStringLiteral("TabSheet4"));
+    auto* pages = qobject_cast<QTabWidget*>(controls.find(QStringLiteral("PageControl1")));
+    QWidget* gprs = controls.find(QStringLiteral("TabSheet4"));
     if (pages != nullptr && gprs != nullptr) {
         widgets::setPageShown(pages, gprs, module::isGprs(v));
     }
-    widgets::showVariantFields(window_, v);
+    widgets::showVariantFields(controls, v);
     for (const char* name : kGprsButtons)
-        if (auto* button = window_->findChild<QWidget*>(QString::fromLatin1(name)))
-            button->setEnabled(module::isGprs(v));
+        if (QWidget* button = controls.find(QString::fromLatin1(name))) button->setEnabled(module::isGprs(v));
 
     openFileName_ = saveFileName_ = configPath(files::defaultFileName(v));
     view_.SetPanel(2, variantPanelText(v));

@@ -112,7 +112,10 @@ files::Settings collectSettings(QWidget* window) {
 }
 
 void applyStartupHints(QWidget* window) {
-    const widgets::NameIndex controls(window);
+    applyStartupHints(widgets::NameIndex(window));
+}
+
+void applyStartupHints(const widgets::NameIndex& controls) {
     for (const widgets::Hint& hint : widgets::startupHints())
         for (const std::string_view name : hint.controls)
             if (auto* w = controls.find(widgets::qName(name)))
@@ -176,7 +179,7 @@ MenuDefault menuDefault(QWidget* window) {
 void startConfiguration(QWidget* window, Configurator& configurator, WindowView& view) {
     view.SetPanel(0, QString::fromUtf8(texts::kDisconnectedAtStart));
     view.SetPanel(1, QStringLiteral("COM zamknięty"));
-    applyStartupHints(window);
+    applyStartupHints(configurator.binding().names());
     configurator.CIDClick();
 
     const MenuDefault start = menuDefault(window);

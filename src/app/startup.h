@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace widgets {
+class NameIndex;
+}
+
 namespace app {
 
 class Configurator;
@@ -34,6 +38,7 @@ files::Settings collectSettings(QWidget* window);
 
 // The hint texts of start-up, replacing the layout's.
 void applyStartupHints(QWidget* window);
+void applyStartupHints(const widgets::NameIndex& controls);
 
 // Keeps every hint of the application up for 20 seconds.
 class HintPause : public QObject {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace phone {
-
-namespace fs = std::filesystem;
 
 bool NaturalLess(std::string_view a, std::string_view b) {
     std::size_t i = 0;
@@ -38,26 +39,44 @@ bool NaturalLess(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::vector<std::string>> SerialPorts(const std::string& sysClassTty) {
-    std::error_code ec;
-    fs::directory_iterator it(sysClassTty, ec);
-    if (ec) return std::nullopt;
+    // Read with the system's calls rather than std::filesystem and streams: the window lists the ports
+    // while it starts, and a desktop's folder holds some seventy terminals.
+    const int folder = ::open(sysClassTty.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return std::nullopt;
+    DIR* entries = ::fdopendir(folder);
+    if (entries == nullptr) {
+        ::close(folder);
+        return std::nullopt;
+    }
     std::vector<std::string> names;
     // A folder that fails half-way (an entry that cannot be examined, a read error) gives what could
     // be read: nothing here may throw, or the window would not start.
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const fs::path dir = it->path();
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
         // Virtual terminals and pseudo-terminals have no device behind them.
-        if (!fs::exists(dir / "device", ec)) continue;
-        const std::string driver = fs::read_symlink(dir / "device" / "driver", ec).filename().string();
+        struct stat device {};
+        if (::fstatat(folder, (name + "/device").c_str(), &device, 0) != 0) continue;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlinkat(folder, (name + "/device/driver").c_str(), link, sizeof link);
+        std::string_view driver =
+            length > 0 ? std::string_view(link, static_cast<std::size_t>(length)) : std::string_view();
+        driver.remove_prefix(std::min(driver.size(), driver.rfind('/') + 1));
         if (driver == "serial8250") {
             // The kernel offers ttyS0..ttyS31 whether or not a UART answers; type 0 means none.
-            std::ifstream type(dir / "type");
-            int value = -1;
-            if (type >> value && value == 0) continue;
+            const int type = ::openat(folder, (name + "/type").c_str(), O_RDONLY | O_CLOEXEC);
+            if (type >= 0) {
+                char text[16] = {};
+                const ssize_t got = ::read(type, text, sizeof text - 1);
+                ::close(type);
+                char* end = nullptr;
+                const long value = got > 0 ? std::strtol(text, &end, 10) : -1;
+                if (got > 0 && end != text && value == 0) continue;
+            }
         }
-        names.push_back(dir.filename().string());
+        names.push_back(name);
     }
+    ::closedir(entries);
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
     for (std::string& name : names)

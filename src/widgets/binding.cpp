@@ -103,10 +103,9 @@ void writeValue(QWidget& control, const module::Parameter& p, const module::Valu
     }
 }
 
-Binding::Binding(QWidget* root) : QObject(root) {
-    const NameIndex controls(root);
+Binding::Binding(QWidget* root) : QObject(root), names_(root) {
     for (const module::Parameter& p : module::parameters()) {
-        QWidget* w = controls.find(qName(p.name));
+        QWidget* w = names_.find(qName(p.name));
         if (w == nullptr) throw std::logic_error("the window has no control '" + std::string(p.name) + "'");
         controls_.push_back(w);
         const auto changed = [this] { ++revision_; };

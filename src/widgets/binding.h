@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module/model.h"
+#include "name_index.h"
 
 #include <QObject>
 #include <string_view>
@@ -28,6 +29,10 @@ public:
 
     QWidget* control(std::string_view name) const;
 
+    // Every widget of the window by its name, found once when the binding was made: the window's
+    // controls stay for its whole life.
+    const NameIndex& names() const { return names_; }
+
     module::ModuleConfig read() const;
 
     // Writes every parameter, in the order of the model.
@@ -38,6 +43,7 @@ public:
     unsigned revision() const { return revision_; }
 
 private:
+    NameIndex names_;
     std::vector<QWidget*> controls_; // in the order of module::parameters()
     unsigned revision_ = 0;
 };

@@ -5,7 +5,9 @@
 namespace widgets {
 
 NameIndex::NameIndex(const QWidget* root) {
-    for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    all_.assign(widgets.begin(), widgets.end());
+    for (QWidget* w : widgets) {
         const QString name = w->objectName();
         if (!name.isEmpty() && !byName_.contains(name)) byName_.insert(name, w);
     }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace widgets {
@@ -17,8 +19,12 @@ public:
     // The first widget with that name in the order of QObject::findChildren, or nullptr.
     QWidget* find(const QString& name) const { return byName_.value(name, nullptr); }
 
+    // Every widget under the root when the index was made, in the order of QObject::findChildren.
+    const std::vector<QWidget*>& all() const { return all_; }
+
 private:
     QHash<QString, QWidget*> byName_;
+    std::vector<QWidget*> all_;
 };
 
 } // namespace widgets

@@ -17,12 +17,15 @@ void show(QWidget* w, module::VariantSet variants, module::Variant variant) {
 } // namespace
 
 void showVariantFields(QWidget* root, module::Variant variant) {
-    const NameIndex controls(root);
+    showVariantFields(NameIndex(root), variant);
+}
+
+void showVariantFields(const NameIndex& controls, module::Variant variant) {
     for (const module::Parameter& p : module::parameters()) {
         if (p.hidden || p.variants == module::kAllVariants) continue;
         if (QWidget* w = controls.find(qName(p.name))) show(w, p.variants, variant);
     }
-    for (QWidget* w : root->findChildren<QWidget*>()) {
+    for (QWidget* w : controls.all()) {
         // Looking a name up among a widget's own properties compares it with each of them: most widgets
         // carry no property of their own at all.
         if (w->dynamicPropertyNames().isEmpty()) continue;

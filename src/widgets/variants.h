@@ -8,8 +8,12 @@ class QWidget;
 
 namespace widgets {
 
+class NameIndex;
+
 // Shows the fields of `variant` under `root` and hides the others; hidden fields keep their values.
 // Fields that only GPRS variants have are left as they are for TRX1, whose GPRS tab is hidden whole.
 void showVariantFields(QWidget* root, module::Variant variant);
+// The same over the widgets of an index made once for the window.
+void showVariantFields(const NameIndex& controls, module::Variant variant);
 
 } // namespace widgets
