@@ -92,21 +92,20 @@ long cpuMicroseconds() {
 }
 
 int childWindow() {
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     Quiet quiet;
     app::TForm1 form;
     form.SetPrompter(&quiet);
     showAndWaitIdle(form);
-    const long peak = peakKiB();
-    const long cpu = cpuMicroseconds();
+    // Said at once: counting the widgets is the benchmark's work, not the window's.
+    std::printf("READY %ld %ld\n", peakKiB(), cpuMicroseconds());
+    std::fflush(stdout);
     std::map<std::string, int> census;
     int items = 0;
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         if (const char* kind = kindOf(w)) ++census[kind];
         if (const auto* box = qobject_cast<const QComboBox*>(w)) items += box->count();
     }
-    std::printf("READY %ld %ld", peak, cpu);
+    std::printf("CENSUS");
     for (const auto& [kind, count] : census)
         std::printf(" %s=%d", kind.c_str(), count);
     std::printf(" items=%d\n", items);
@@ -178,6 +177,7 @@ struct Start {
     long peakKiB = 0;
     double cpuMs = 0; // processor time of the start, as the child measured it
     std::string line;
+    std::string rest; // what the child wrote after its first line
 };
 
 // Starts this program with `args` and measures the time until it reports that it is ready.
@@ -207,6 +207,8 @@ Start run(const char* self, std::vector<std::string> args) {
     while (read(out[0], &c, 1) == 1 && c != '\n')
         s.line += c;
     s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    while (read(out[0], &c, 1) == 1)
+        s.rest += c;
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -241,15 +243,20 @@ int main(int argc, char** argv) {
                      which, platform.isEmpty() ? "default" : platform.constData());
         return 1;
     };
-    // The census of the main window decides what the bare window holds.
+    // Every start of the main window finds the same empty configuration folder: the first start of the
+    // program, as an installer meets it.
+    const QTemporaryDir configHome;
+    if (!configHome.isValid()) {
+        std::fprintf(stderr, "bench_window: no temporary folder for the configuration\n");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    // The census of the main window decides what the bare window holds: "CENSUS kind=count ... items=n".
     const Start first = run(argv[0], {"--child", "window"});
-    if (!first.ready) return fail("main window");
-    // "READY <peak KiB> <processor µs> <census...>"
-    std::size_t censusAt = 0;
-    for (int field = 0; field < 3 && censusAt != std::string::npos; ++field)
-        censusAt = first.line.find(' ', censusAt == 0 ? 0 : censusAt + 1);
-    const std::string census =
-        censusAt == std::string::npos ? std::string() : first.line.substr(censusAt + 1);
+    if (!first.ready || first.rest.rfind("CENSUS ", 0) != 0) return fail("main window");
+    std::string census = first.rest.substr(7);
+    while (!census.empty() && census.back() == '\n')
+        census.pop_back();
     std::vector<std::string> bareArgs{"--child", "bare"};
     {
         std::size_t from = 0;
