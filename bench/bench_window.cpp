@@ -17,11 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
@@ -41,8 +44,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The kinds counted, most derived first. A list that takes typed text is a kind of its own (it carries a
-// line edit and a completer); that line edit is part of it, not an edit field of its own (nullptr).
+// line edit and a completer); that line edit is part of it, not an edit field of its own (nullptr). So is
+// a menu bar (it carries an extension button, whose icon it reads from image files when it is made), and
+// that button is part of it.
 const char* kindOf(const QWidget* w) {
+    if (qobject_cast<const QMenuBar*>(w)) return "menubar";
+    if (qobject_cast<const QMenu*>(w)) return "menu";
+    if (qobject_cast<const QToolButton*>(w) && qobject_cast<const QMenuBar*>(w->parentWidget()))
+        return nullptr;
     if (const auto* box = qobject_cast<const QComboBox*>(w))
         return box->isEditable() ? "combo-edit" : "combo";
     if (qobject_cast<const QLineEdit*>(w))
@@ -120,6 +129,10 @@ int childBare(const std::vector<std::string>& args) {
         if (eq != std::string::npos) census[a.substr(0, eq)] = std::atoi(a.c_str() + eq + 1);
     }
     QMainWindow window;
+    if (census["menubar"] > 0) {
+        for (int i = 0; i < census["menu"]; ++i)
+            window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(i + 1));
+    }
     auto* tabs = new QTabWidget;
     window.setCentralWidget(tabs);
     window.setStatusBar(new QStatusBar);
