@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,7 +45,11 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy = nullptr, bool 
 
 QCheckBox* redCheckBox(QWidget* parent, const char* name, const char* caption) {
     auto* box = named(new QCheckBox(t(caption), parent), name);
-    box->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
+    // Through the palette: a style sheet would route the box's every measurement and drawing through
+    // Qt's style sheet engine.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    box->setPalette(palette);
     return box;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app_exception.h"
 #include "menu.h"
+#include "widgets/controls.h"
 #include "widgets/keyboard.h"
 #include "widgets/maskedit.h"
 #include "widgets/page_control.h"
@@ -117,9 +118,9 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setToolTip(t("Pasek statusu - tu wyświetlane są informacje o bieżącym stanie aplikacji"));
-    StatusBar1->setStyleSheet(
-        QStringLiteral("QStatusBar { background: lime; } QStatusBar QLabel { border: 1px "
-                       "inset gray; padding: 0 2px; }"));
+    // The bar in lime (its panels draw their own inset border), through the palette rather than a style
+    // sheet, which would route every measurement and drawing of the bar through Qt's style sheet engine.
+    widgets::setBackground(StatusBar1, QColor(0x00, 0xFF, 0x00));
     for (int i = 0; i < 4; ++i) {
         panels_[i] = new widgets::StatusPanel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));

@@ -1,6 +1,6 @@
-// A panel of the status bar: a label of a fixed width that keeps its whole text (text() and the hint
-// give it all) but draws only what fits, ending in "…", so that a long text never pushes the other
-// panels aside.
+// A panel of the status bar: a label of a fixed width with an inset border that keeps its whole text
+// (text() and the hint give it all) but draws only what fits, ending in "…", so that a long text never
+// pushes the other panels aside.
 #pragma once
 
 #include <QLabel>
