@@ -1,3 +1,4 @@
+#include "button_tabs.h"
 #include "combobox.h"
 #include "controls.h"
 #include "events_group.h"
@@ -162,16 +163,10 @@ QWidget* inputs(QWidget* parent) {
 SmsClipPage::SmsClipPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet3"));
 
-    auto* inner = new QTabWidget(this);
-    inner->setObjectName(QStringLiteral("PageControl2"));
     // The inner pages are picked with buttons rather than tabs.
+    auto* inner = new ButtonTabs(this);
+    inner->setObjectName(QStringLiteral("PageControl2"));
     inner->setDocumentMode(true);
-    // On the bar alone: a style sheet on the page control would restyle every control of both pages,
-    // which cost more start-up time than building the whole tab.
-    inner->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); padding: 3px 10px; "
-                       "margin-right: 3px; background: palette(button); }"
-                       "QTabBar::tab:selected { border-style: inset; background: palette(mid); }"));
     inner->addTab(inputs(inner), QStringLiteral("   Konfiguracja wejsc   "));
     inner->addTab(operation(inner), QStringLiteral("   Parametry pracy SMS/CLIP   "));
     inner->setCurrentIndex(1);
