@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "menu.h"
 
 #include "pin_dialog.h"
 #include "texts.h"
@@ -69,7 +70,7 @@ Commands::Commands(QWidget* window, widgets::Binding& binding, WindowView& view,
     onClick("Button3", &Commands::Button3Click);
     onClick("Button12", &Commands::Button12Click);
     onClick("Button2", &Commands::Button2Click);
-    if (auto* about = window_->findChild<QAction*>(QStringLiteral("Oprogramie1")))
+    if (QAction* about = menuAction(window_, "Oprogramie1"))
         connect(about, &QAction::triggered, this, [this] { handle([&] { Oprogramie1Click(); }); });
 
     for (const char* name : kPointed)

@@ -1,4 +1,5 @@
 #include "configurator.h"
+#include "menu.h"
 
 #include "paths.h"
 #include "texts.h"
@@ -98,7 +99,7 @@ Configurator::Configurator(QWidget* window, WindowView& view, Send send, ErrorHa
     : QObject(window), window_(window), view_(view), binding_(window), send_(std::move(send)),
       onError_(std::move(onError)) {
     const auto onClick = [this](const char* name, void (Configurator::*handler)()) {
-        if (auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        if (auto* button = qobject_cast<QAbstractButton*>(binding_.names().find(QString::fromLatin1(name))))
             connect(button, &QAbstractButton::clicked, this,
                     [this, handler] { handle([&] { (this->*handler)(); }); });
     };
@@ -142,7 +143,7 @@ template <class F> void Configurator::handle(F&& f) {
 }
 
 QAction* Configurator::action(const char* name) const {
-    return window_->findChild<QAction*>(QString::fromLatin1(name));
+    return menuAction(window_, name);
 }
 
 void Configurator::switchVariant(module::Variant v) {

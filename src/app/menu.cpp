@@ -46,4 +46,9 @@ void buildMainMenu(QMenuBar* bar) {
     entry(bar, "Oprogramie1", QStringLiteral("&O programie"));
 }
 
+QAction* menuAction(const QWidget* window, const char* name) {
+    const QObject* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return (bar != nullptr ? bar : window)->findChild<QAction*>(QString::fromLatin1(name));
+}
+
 } // namespace app

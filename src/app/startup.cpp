@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "menu.h"
 
 #include "configurator.h"
 #include "files/disk.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr char kSettingsFile[] = "config.ini";
 
 QAction* action(QWidget* window, const char* name) {
-    return window->findChild<QAction*>(QString::fromLatin1(name));
+    return menuAction(window, name);
 }
 
 bool checked(QWidget* window, const char* name) {

@@ -179,7 +179,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     fitToScreen();
     // Another variant may show fields that need more room.
     for (const char* name : {"TRX1", "GPRSN1", "GSMGPRS1"})
-        if (QAction* entry = findChild<QAction*>(QString::fromLatin1(name)))
+        if (QAction* entry = menuAction(this, name))
             connect(entry, &QAction::triggered, this, [this] { fitToScreen(); });
 }
 
