@@ -1,5 +1,6 @@
 #include "button_tabs.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QStyle>
@@ -13,9 +14,11 @@ ButtonTabBar::ButtonTabBar(QWidget* parent) : QTabBar(parent) {
 }
 
 QSize ButtonTabBar::tabSizeHint(int index) const {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.size(Qt::TextShowMnemonic, tabText(index)).width() + 2 * (kBorder + kPaddingX) + kGap,
-            metrics.height() + 2 * (kBorder + kPaddingY)};
+    const QString caption = tabText(index);
+    auto width = captionWidths_.constFind(caption);
+    if (width == captionWidths_.constEnd())
+        width = captionWidths_.insert(caption, fontMetrics().size(Qt::TextShowMnemonic, caption).width());
+    return {*width + 2 * (kBorder + kPaddingX) + kGap, fontMetrics().height() + 2 * (kBorder + kPaddingY)};
 }
 
 QSize ButtonTabBar::minimumTabSizeHint(int index) const {
@@ -76,6 +79,11 @@ void ButtonTabBar::paintEvent(QPaintEvent*) {
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
     }
+}
+
+void ButtonTabBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) captionWidths_.clear();
+    QTabBar::changeEvent(event);
 }
 
 ButtonTabs::ButtonTabs(QWidget* parent) : QTabWidget(parent) {

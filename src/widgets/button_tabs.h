@@ -4,6 +4,7 @@
 // bar's measuring and drawing through Qt's style sheet engine at every start.
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -25,6 +26,11 @@ protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The bar asks for every tab's size at each layout: a caption's width is measured once per font.
+    mutable QHash<QString, int> captionWidths_;
 };
 
 class ButtonTabs : public QTabWidget {
