@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -192,6 +193,32 @@ TEST_F(WindowLayout, StatusPanelsKeepTheirWidthAndPlaceWhateverTheyShow) {
         EXPECT_EQ(inWindow(bar->findChild<QWidget*>(QStringLiteral("StatusBar1Panel%1").arg(i))),
                   before[static_cast<std::size_t>(i)])
             << "panel " << i;
+}
+
+TEST_F(WindowLayout, StatusBarIsLimeWithEachPanelInAnInsetBorder) {
+    auto* bar = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    const QImage image = bar->grab().toImage();
+    if (image.devicePixelRatio() != 1.0)
+        GTEST_SKIP() << "at a scale of " << image.devicePixelRatio() << " the border's pixels are blended";
+    const auto at = [&](QPoint p) { return QColor(image.pixel(p)).name(); };
+    const QString lime = QColor(0x00, 0xFF, 0x00).name();
+    const QString gray = QColor(0x80, 0x80, 0x80).name();
+    const QString lightGray = QColor(0xC0, 0xC0, 0xC0).name();
+    EXPECT_EQ(at(QPoint(bar->width() - 1, 0)), lime);
+    for (int i = 0; i < 4; ++i) {
+        const QWidget* panel = bar->findChild<QWidget*>(QStringLiteral("StatusBar1Panel%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        const QRect r = panel->geometry();
+        const QPoint middle = r.center();
+        EXPECT_EQ(at({middle.x(), r.top()}), gray) << "panel " << i << " above";
+        EXPECT_EQ(at({r.left(), middle.y()}), gray) << "panel " << i << " left";
+        EXPECT_EQ(at({middle.x(), r.bottom()}), lightGray) << "panel " << i << " below";
+        EXPECT_EQ(at({r.right(), middle.y()}), lightGray) << "panel " << i << " right";
+        // Inside the border, away from any text: the bar's lime.
+        EXPECT_EQ(at({r.right() - 2, r.top() + 2}), lime) << "panel " << i << " inside";
+        EXPECT_EQ(at({r.left() - 1, middle.y()}), lime) << "panel " << i << " before";
+    }
 }
 
 TEST_F(WindowLayout, WindowStaysInsideTheScreenAndScrollsWhatDoesNotFit) {
