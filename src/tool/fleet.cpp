@@ -364,8 +364,10 @@ std::string fleetReportCsv(const std::vector<FleetOutcome>& outcomes) {
                                               joined(o.result.groupsVerified, " "),
                                               oneLine(o.result.error),
                                               o.note};
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            out += (i ? "," : "") + csvField(fields[i]);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) out += ',';
+            out += csvField(fields[i]);
+        }
         out += '\n';
     }
     return out;

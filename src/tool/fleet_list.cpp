@@ -62,7 +62,12 @@ std::optional<bool> stateNamed(std::string_view value) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 // "\"1\", \"2\", \"3\" … \"99\"": enough of a long list to show what it takes.
