@@ -6,6 +6,7 @@
 //        bench_window --child window       (one start of the main window; prints its figures)
 //        bench_window --child bare K=N...  (one start of the bare window with N widgets of kind K)
 #include "app/tform1.h"
+#include "widgets/controls.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -101,6 +102,8 @@ long cpuMicroseconds() {
 }
 
 int childWindow() {
+    // As the program starts it.
+    widgets::useLayoutFont();
     Quiet quiet;
     app::TForm1 form;
     form.SetPrompter(&quiet);

@@ -3,6 +3,7 @@
 // each step, message boxes and other windows included, as PNG files in the folder it is given.
 // Usage: trx1_tour FOLDER
 #include "app/tform1.h"
+#include "widgets/controls.h"
 #include "widgets/page_control.h"
 
 #include "sim/sms.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
                      qPrintable(QGuiApplication::platformName()));
         return 1;
     }
+    widgets::useLayoutFont();
     folder = QString::fromLocal8Bit(argv[1]);
     // A first start: no settings and no default files of an earlier session.
     QTemporaryDir configHome;

@@ -4,6 +4,7 @@
 #include "tform1.h"
 
 #include "serial/error_handler.h"
+#include "widgets/controls.h"
 
 #include "trx1/version.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(trx1::kVersion));
     QApplication::setApplicationDisplayName(QString::fromUtf8(app::texts::kApplicationTitle));
     QApplication::setWindowIcon(app::windowIcon());
+    widgets::useLayoutFont();
     // Qt's own dialogs and buttons in Polish too; without the translation installed they stay English.
     if (!app::installQtPolish())
         std::fprintf(stderr, "trx1prog: Qt's Polish translation (qtbase_pl.qm) is not installed\n");

@@ -3,6 +3,7 @@
 #include "texts.h"
 
 #include "module/status.h"
+#include "widgets/controls.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -158,9 +159,7 @@ TForm2::TForm2(const phone::ReceivedMessage& message, Prompter& prompter, Delete
     setObjectName(QStringLiteral("Form2"));
     setModal(true);
     // The layout's 8-point font, as in the main window.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(widgets::layoutFont());
     setWindowTitle(QStringLiteral("Status obiektu nr: ") + message.sender + QStringLiteral("  z dnia: ") +
                    time_);
 

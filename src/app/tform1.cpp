@@ -86,9 +86,7 @@ TForm1::TForm1(phone::Timing timing, const std::string& sysClassTty)
     setWindowIcon(app::windowIcon());
     // The layout's 8-point font, in the desktop's own family; set first, so that every control is
     // measured in it.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(widgets::layoutFont());
 
     // The client area scrolls where the screen is too small for it; menu and status bar stay in reach.
     auto* client = new ClientArea;

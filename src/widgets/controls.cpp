@@ -5,6 +5,7 @@
 #include "ipedit.h"
 #include "maskedit.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -150,6 +151,16 @@ void setBoldCaption(QGroupBox* group) {
     for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(normal);
     group->setFont(bold);
+}
+
+QFont layoutFont() {
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    return font;
+}
+
+void useLayoutFont() {
+    QApplication::setFont(layoutFont());
 }
 
 void setBackground(QWidget* widget, const QColor& color) {

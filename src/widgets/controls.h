@@ -13,6 +13,7 @@ class QCheckBox;
 class QObject;
 class QColor;
 class QFontMetrics;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,14 @@ void setBoldCaption(QGroupBox* group);
 
 // Fills the widget's background with `color`.
 void setBackground(QWidget* widget, const QColor& color);
+
+// The layout's 8-point font, in the desktop's own family.
+QFont layoutFont();
+
+// Makes the layout's font the application's, before any window is made: the program's windows, its
+// boxes and hints then speak in it, and no widget is first measured in the desktop's size (a text
+// field lays out its text in the application's font before it takes its window's).
+void useLayoutFont();
 
 // Widgets that carry this property (a module::VariantSet) are shown only in those variants; column
 // headings use it to come and go with their column.

@@ -1,5 +1,7 @@
 // Linked into every test that needs real widgets: one QApplication for the whole test program, made
 // before the first test and destroyed after the last (the platform is offscreen, set by ctest).
+#include "widgets/controls.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,7 +10,11 @@ namespace {
 
 class QtApplication : public ::testing::Environment {
 public:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void SetUp() override {
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        // The program's own font, as it sets it at start.
+        widgets::useLayoutFont();
+    }
     void TearDown() override { app_.reset(); }
 
 private:
