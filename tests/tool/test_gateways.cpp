@@ -7,6 +7,8 @@
 #include "tool.h"
 #include "transport.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,29 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::TempDir;
 using tool::Clock;
 using tool::Received;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "trx1tool-gateway-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing_support::fileText;
 
 // Written and closed at once, as a daemon stores a received message.
 void put(const fs::path& p, const std::string& contents) {
@@ -94,7 +78,7 @@ TEST(SmstoolsGateway, SendLeavesOneWholeFileInOutgoingAndNothingElse) {
     ASSERT_EQ(files.size(), 2u);
     std::vector<std::string> contents;
     for (const auto& f : files)
-        contents.push_back(slurp(spool.outgoing / f));
+        contents.push_back(fileText(spool.outgoing / f));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents[0], "To: 48500600700\nAlphabet: UTF-8\n\nODCZ1");
     EXPECT_EQ(contents[1], "To: 48500600701\nAlphabet: UTF-8\n\na¡b");
@@ -250,13 +234,13 @@ TEST(GammuGateway, SendWritesUnicodeFilesTheDaemonSendsInOrder) {
         EXPECT_EQ(f.substr(f.size() - 4), ".txt") << f;
     }
     // Sorted by name is the order of sending.
-    EXPECT_EQ(slurp(g.outbox / files[0]), std::string("\xFE\xFF\x00Z\x00"
-                                                      "A\x00P\x00"
-                                                      "1\x00:\x00"
-                                                      "0\x00"
-                                                      "0",
-                                                      16));
-    EXPECT_EQ(tool::utf8FromUtf16(slurp(g.outbox / files[1])), "a¡b");
+    EXPECT_EQ(fileText(g.outbox / files[0]), std::string("\xFE\xFF\x00Z\x00"
+                                                         "A\x00P\x00"
+                                                         "1\x00:\x00"
+                                                         "0\x00"
+                                                         "0",
+                                                         16));
+    EXPECT_EQ(tool::utf8FromUtf16(fileText(g.outbox / files[1])), "a¡b");
 }
 
 TEST(GammuGateway, TakesRepliesBySenderInTheFileName) {

@@ -95,16 +95,16 @@ TEST_P(GatewayRoundTrip, ProgramVerifyAndStatusThroughTheCommand) {
                            gateway.spec, "--verify", "--timeout", "120"},
                           out, err),
               0)
-        << slurp(err) << describe(modem, gateway);
-    EXPECT_EQ(slurp(out), std::string(kModule) + ": 3 messages sent, verified ZAP1,ZAP2,ZAN3\n");
-    EXPECT_NE(slurp(err).find("handing messages to " + gateway.spec), std::string::npos) << slurp(err);
+        << fileText(err) << describe(modem, gateway);
+    EXPECT_EQ(fileText(out), std::string(kModule) + ": 3 messages sent, verified ZAP1,ZAP2,ZAN3\n");
+    EXPECT_NE(fileText(err).find("handing messages to " + gateway.spec), std::string::npos) << fileText(err);
 
     ASSERT_EQ(
         runTrx1tool({"status", "--object", kModule, "--gateway", gateway.spec, "--json", "--timeout", "120"},
                     out, err),
         0)
-        << slurp(err) << describe(modem, gateway);
-    EXPECT_NE(slurp(out).find("\"version\": \"ZIZO-R A7\""), std::string::npos) << slurp(out);
+        << fileText(err) << describe(modem, gateway);
+    EXPECT_NE(fileText(out).find("\"version\": \"ZIZO-R A7\""), std::string::npos) << fileText(out);
     EXPECT_TRUE(gateway.process->Running()) << describe(modem, gateway);
 }
 

@@ -6,6 +6,7 @@
 #include "pdu/encoder.h"
 #include "run.h"
 
+#include "temp_dir.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -28,23 +29,8 @@ namespace {
 
 using module::ModuleConfig;
 using module::Variant;
+using testing_support::TempDir;
 using testing_support::Terminal;
-
-class TempDir {
-public:
-    TempDir() {
-        // In the temporary folder the environment names ($TMPDIR), a fresh one per test.
-        std::string pattern = (std::filesystem::temp_directory_path() / "trx1tool-sim-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The tool serving a phone: its standard output is read for the device path, its standard error
 // goes to a file.

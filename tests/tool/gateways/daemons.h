@@ -3,6 +3,8 @@
 // folder with that phone as its modem, each with its own configuration, log and pid file.
 #pragma once
 
+#include "temp_dir.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,26 +32,8 @@ using Clock = std::chrono::steady_clock;
 // may be busy.
 constexpr auto kPatience = std::chrono::seconds(120);
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "trx1tool-daemon-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing_support::fileText;
+using testing_support::TempDir;
 
 inline std::string findProgram(const std::string& name) {
     for (const char* dir : {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin", "/sbin", "/bin"}) {
@@ -129,7 +113,7 @@ private:
 inline bool waitForFile(const fs::path& p, const std::function<bool(const std::string&)>& done) {
     const auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
-        if (done(slurp(p))) return true;
+        if (done(fileText(p))) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -149,12 +133,12 @@ struct SimulatedModem {
         if (!number.empty()) words.insert(words.end(), {"--number", number});
         process = std::make_unique<Process>(words, out, err);
         if (waitForFile(out, [](const std::string& t) { return t.find('\n') != std::string::npos; })) {
-            const std::string text = slurp(out);
+            const std::string text = fileText(out);
             device = text.substr(0, text.find('\n'));
         }
     }
     // The texts the simulated phone took for sending, as its decoder read them.
-    std::string Log() const { return slurp(err); }
+    std::string Log() const { return fileText(err); }
 };
 
 enum class Daemon { Smstools, Gammu };
@@ -229,7 +213,7 @@ struct Gateway {
             spec = "gammu-smsd:" + (dir / "outbox").string() + "," + (dir / "inbox").string();
         }
     }
-    std::string Log() const { return slurp(log) + slurp(dir / "stdout") + slurp(dir / "stderr"); }
+    std::string Log() const { return fileText(log) + fileText(dir / "stdout") + fileText(dir / "stderr"); }
 };
 
 } // namespace gateway_testing
