@@ -31,18 +31,14 @@ namespace {
 
 constexpr char kSettingsFile[] = "config.ini";
 
-QAction* action(QWidget* window, const char* name) {
-    return menuAction(window, name);
-}
-
 bool checked(QWidget* window, const char* name) {
-    if (const auto* a = action(window, name)) return a->isChecked();
+    if (const auto* a = menuAction(window, name)) return a->isChecked();
     if (const auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) return b->isChecked();
     return false;
 }
 
 void setChecked(QWidget* window, const char* name, bool on) {
-    if (auto* a = action(window, name)) a->setChecked(on);
+    if (auto* a = menuAction(window, name)) a->setChecked(on);
     if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setChecked(on);
 }
 
